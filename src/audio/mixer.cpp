@@ -1,0 +1,123 @@
+#include "audio/mixer.h"
+
+#include "platform/systemstub.h"
+#include "shell/file.h"
+#include "shell/util.h"
+
+#include <cstring>
+
+Mixer::Mixer(SystemStub *stub) : _stub(stub) {}
+
+Mixer::~Mixer() {
+	closeAudio();
+	for (int i = 0; i < kMaxChannels; ++i) {
+		delete _channels[i];
+		_channels[i] = nullptr;
+	}
+}
+
+void Mixer::openAudio() {
+	if (!_audioOpen) {
+		_stub->startAudio(mixCallback, this);
+		_audioOpen = true;
+	}
+}
+
+void Mixer::closeAudio() {
+	if (_audioOpen) {
+		_stub->stopAudio();
+		_audioOpen = false;
+	}
+}
+
+// No channel kinds exist yet: every sound is refused and its file dropped.
+void Mixer::playSoundWav(File *f, int *soundId) {
+	debug(kDebugMixer, "Mixer::playSoundWav()");
+	(void)f;
+	*soundId = -1;
+}
+
+void Mixer::playSoundVorbis(File *f, int *soundId) {
+	debug(kDebugMixer, "Mixer::playSoundVorbis()");
+	delete f;
+	*soundId = -1;
+}
+
+void Mixer::playSound(File *f, int *soundId, MixerChannel *channel) {
+	if (channel->load(f, _stub->getOutputRate()) && bindChannel(channel, soundId)) {
+		return;
+	}
+	*soundId = -1;
+	delete channel;
+}
+
+bool Mixer::bindChannel(MixerChannel *channel, int *soundId) {
+	for (int i = 0; i < kMaxChannels; ++i) {
+		if (!_channels[i]) {
+			_channels[i] = channel;
+			channel->_id = *soundId = generateSoundId(i);
+			return true;
+		}
+	}
+	return false;
+}
+
+int Mixer::generateSoundId(int channel) {
+	_soundIdCounter = (_soundIdCounter + 1) & 0xFFFF;
+	KV_CHECK(channel >= 0 && channel < 16);
+	return channel | (_soundIdCounter << 4);
+}
+
+bool Mixer::isSoundPlaying(int soundId) {
+	debug(kDebugMixer, "Mixer::isSoundPlaying() 0x%X", soundId);
+	if (soundId == -1) {
+		return false;
+	}
+	const int channel = soundId & 15;
+	KV_CHECK(channel >= 0 && channel < kMaxChannels);
+	_stub->lockAudio();
+	const bool playing = _channels[channel] && _channels[channel]->_id == soundId;
+	_stub->unlockAudio();
+	return playing;
+}
+
+void Mixer::stopSound(int soundId) {
+	debug(kDebugMixer, "Mixer::stopSound() 0x%X", soundId);
+	if (soundId == -1) {
+		return;
+	}
+	const int channel = soundId & 15;
+	KV_CHECK(channel >= 0 && channel < kMaxChannels);
+	_stub->lockAudio();
+	if (_channels[channel] && _channels[channel]->_id == soundId) {
+		delete _channels[channel];
+		_channels[channel] = nullptr;
+	}
+	_stub->unlockAudio();
+}
+
+void Mixer::stopAll() {
+	debug(kDebugMixer, "Mixer::stopAll()");
+	_stub->lockAudio();
+	for (int i = 0; i < kMaxChannels; ++i) {
+		delete _channels[i];
+		_channels[i] = nullptr;
+	}
+	_stub->unlockAudio();
+}
+
+void Mixer::mixCallback(void *param, uint8_t *stream, int len) {
+	KV_CHECK((len & 1) == 0);
+	((Mixer *)param)->mix((int16_t *)stream, len / 2);
+}
+
+void Mixer::mix(int16_t *buf, int len) {
+	KV_CHECK((len & 1) == 0);
+	memset(buf, 0, len * sizeof(int16_t));
+	for (int i = 0; i < kMaxChannels; ++i) {
+		if (_channels[i] && _channels[i]->readSamples(buf, len / 2) <= 0) {
+			delete _channels[i];
+			_channels[i] = nullptr;
+		}
+	}
+}

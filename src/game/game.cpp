@@ -1,0 +1,175 @@
+#include "game/game.h"
+
+#include "audio/mixer.h"
+#include "shell/fs.h"
+#include "shell/util.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+// Operation of win16_sndPlaySound that stops the last sound it started.
+static const unsigned kSndStop = 6;
+
+Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const char *musicPath)
+	: _fs(new FileSystem(dataPath)), _stub(stub), _dataPath(dataPath), _savePath(savePath),
+	  _musicPath(musicPath) {
+	_rnd.setSeed(uint16_t(time(nullptr)));
+	_mixer = new Mixer(stub);
+	_stateSlot = 1;
+	if (_fs->exists("-01.SCN")) {
+		_startupScene = "-01.SCN";
+	} else if (_fs->exists("_01.SCN")) {
+		_startupScene = "_01.SCN";
+	} else {
+		error("Unable to find startup scene file");
+	}
+	_isDemo = _fs->exists("-00.SCN");
+}
+
+Game::~Game() {
+	// The main loop has released the scene data and buffers on its way out;
+	// what is left (the bag pictures, or everything when the loop never ran)
+	// goes here.
+	freeTablePointers();
+	freeBuffers();
+	freeGlobalResources();
+	delete _mixer;
+	delete _fs;
+}
+
+void Game::freeTablePointers() {
+	for (int i = 0; i < NUM_SCENE_OBJECT_FRAMES; ++i) {
+		free(_sceneObjectFramesTable[i].data);
+		_sceneObjectFramesTable[i].data = nullptr;
+	}
+	for (int i = 0; i < NUM_SCENE_ANIMATIONS; ++i) {
+		free(_animationsTable[i].scriptData);
+		_animationsTable[i].scriptData = nullptr;
+	}
+	for (int i = 0; i < NUM_BAG_OBJECTS; ++i) {
+		free(_bagObjectsTable[i].data);
+		_bagObjectsTable[i].data = nullptr;
+	}
+}
+
+void Game::resetGameState() {
+	_mixer->stopAll();
+	_mixerSoundId = -1;
+	_mixerMusicId = -1;
+	_bagSlotMarkerFrame = _itemHighlightFrame = _lifeIndicatorFrame = 0;
+	_dialogueResult = 0;
+	_dialogueEnded = false;
+	memset(_varsTableSceneStart, 0, sizeof(_varsTableSceneStart));
+	memset(_varsTable, 0, sizeof(_varsTable));
+	_switchScene = true;
+	_dialogueStartNode = _dialogueFile = nullptr;
+	_dialogueSpriteFileLeft = _dialogueSpriteFileRight = nullptr;
+	_startDialogue = _loadState = _gameOver = false;
+	_loadDataState = 0;
+	_currentBagAction = 0;
+	_currentBagObject = -1;
+	_soundPriority = 0;
+	_lifeBarDisplayed = false;
+	memset(_keysPressed, 0, sizeof(_keysPressed));
+	_bagPosX = 585;
+	_bagPosY = 23;
+	_musicTrack = 0;
+	_currentMusic[0] = _currentSceneWgp[0] = _nextSceneScn[0] = _currentSceneScn[0] = 0;
+	_sceneNumber = 0;
+
+	freeTablePointers();
+	memset(_sortedSceneObjectsTable, 0, sizeof(_sortedSceneObjectsTable));
+	memset(_sceneObjectsTable, 0, sizeof(_sceneObjectsTable));
+	memset(_animationsTable, 0, sizeof(_animationsTable));
+	memset(_soundBuffersTable, 0, sizeof(_soundBuffersTable));
+	memset(_boxesTable, 0, sizeof(_boxesTable));
+	memset(_boxesCountTable, 0, sizeof(_boxesCountTable));
+	memset(_sceneObjectFramesTable, 0, sizeof(_sceneObjectFramesTable));
+	memset(_bagObjectsTable, 0, sizeof(_bagObjectsTable));
+	memset(_sceneObjectMotionsTable, 0, sizeof(_sceneObjectMotionsTable));
+	memset(_nextScenesTable, 0, sizeof(_nextScenesTable));
+	memset(_sceneObjectStatusTable, 0, sizeof(_sceneObjectStatusTable));
+	_sceneObjectsCount = _animationsCount = _soundBuffersCount = 0;
+	_sceneObjectFramesCount = _bagObjectsCount = _sceneObjectMotionsCount = 0;
+	_sceneConditionsCount = 0;
+
+	if (_startupScene) {
+		strcpy(_nextSceneScn, _startupScene);
+	}
+}
+
+void Game::clearSceneData(int num) {
+	debug(kDebugGame, "Game::clearSceneData(%d)", num);
+	KV_CHECK(num >= -1 && num < _animationsCount);
+	if (num == -1) {
+		_loadDataState = 0;
+		_sceneConditionsCount = _soundBuffersCount = _animationsCount = 0;
+		_sceneObjectsCount = _sceneObjectMotionsCount = _sceneObjectFramesCount = 0;
+	} else {
+		const SceneAnimation &a = _animationsTable[num];
+		const int m = a.firstMotionIndex + a.motionsCount;
+		KV_CHECK(m >= 0 && m <= _sceneObjectMotionsCount);
+		_animationsCount = num + 1;
+		// The frames end with those of the last motion kept; with no motion
+		// kept there is no frame either.
+		if (m > 0) {
+			const SceneObjectMotion &last = _sceneObjectMotionsTable[m - 1];
+			_sceneObjectFramesCount = last.firstFrameIndex + last.count;
+		} else {
+			_sceneObjectFramesCount = 0;
+		}
+		_sceneObjectsCount = a.firstObjectIndex + a.objectsCount;
+		_soundBuffersCount = a.firstSoundBufferIndex + a.soundBuffersCount;
+		_sceneConditionsCount = 0;
+		_loadDataState = 2;
+		_sceneObjectMotionsCount = m;
+	}
+	win16_sndPlaySound(kSndStop, nullptr);
+	for (int i = _sceneObjectFramesCount; i < NUM_SCENE_OBJECT_FRAMES; ++i) {
+		free(_sceneObjectFramesTable[i].data);
+		_sceneObjectFramesTable[i].data = nullptr;
+	}
+	for (int i = _animationsCount; i < NUM_SCENE_ANIMATIONS; ++i) {
+		free(_animationsTable[i].scriptData);
+		_animationsTable[i].scriptData = nullptr;
+	}
+	for (int i = _sceneObjectsCount; i < NUM_SCENE_OBJECTS; ++i) {
+		_sceneObjectsTable[i].state = 0;
+		memset(_sceneObjectsTable[i].varsTable, 0, sizeof(_sceneObjectsTable[i].varsTable));
+	}
+	for (int i = 0; i < kSceneBoxGroups; ++i) {
+		_boxesCountTable[i] = 0;
+	}
+}
+
+SceneObject *Game::derefSceneObject(int i) {
+	KV_CHECK(i >= 0 && i < _sceneObjectsCount);
+	return &_sceneObjectsTable[i];
+}
+
+Box *Game::derefBox(int i, int j) {
+	KV_CHECK(i >= 0 && i < NUM_BOXES && j >= 0 && j < 10);
+	return &_boxesTable[i][j];
+}
+
+SceneObjectFrame *Game::derefSceneObjectFrame(int i) {
+	KV_CHECK(i >= 0 && i < _sceneObjectFramesCount);
+	return &_sceneObjectFramesTable[i];
+}
+
+SceneObjectStatus *Game::derefSceneObjectStatus(int i) {
+	KV_CHECK(i >= 0 && i < NUM_SCENE_OBJECT_STATUS);
+	return &_sceneObjectStatusTable[i];
+}
+
+int Game::findBagObjectByName(const char *name) const {
+	debug(kDebugGame, "Game::findBagObjectByName()");
+	for (int i = 0; i < _bagObjectsCount; ++i) {
+		if (strcasecmp(_bagObjectsTable[i].name, name) == 0) {
+			return i;
+		}
+	}
+	return -1;
+}

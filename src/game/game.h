@@ -1,0 +1,201 @@
+// The one Game: the whole state of a running game in fixed tables, and the
+// operations of every subsystem on it.
+//
+// The Game owns the mixer, the file system, the resource buffers and every
+// pointer held in its tables (frame data, scripts, bag pictures), which it
+// frees when entries are dropped (clearSceneData, resetGameState). The
+// platform object is given and outlives the Game. Each group of member
+// functions below lives in the folder of its subsystem.
+#pragma once
+
+#include "game/random.h"
+#include "game/records.h"
+#include "script/script.h"
+
+#include <cstdint>
+
+class FileSystem;
+class Mixer;
+class SystemStub;
+
+class Game {
+public:
+	Game(SystemStub *stub, const char *dataPath, const char *savePath, const char *musicPath);
+	~Game();
+	Game(const Game &) = delete;
+	Game &operator=(const Game &) = delete;
+
+	// game/game.cpp: state, reset and clearing
+	void resetGameState();
+	void clearSceneData(int num);
+	SceneObject *derefSceneObject(int i);
+	Box *derefBox(int i, int j);
+	SceneObjectFrame *derefSceneObjectFrame(int i);
+	SceneObjectStatus *derefSceneObjectStatus(int i);
+	int findBagObjectByName(const char *name) const;
+
+	// game/mainloop.cpp
+	void mainLoop();
+	bool startUp();
+	bool runFrame(); // one iteration of the frame loop; false when the loop ends
+	void tearDown();
+	bool switchScene(); // carries out _nextSceneScn; false when the game ends
+	void waitForNextFrame();
+	void playMovie(const char *name);
+	void displayTitleBitmaps();
+
+	// game/input.cpp
+	void updateKeysPressedTable();
+	void updateMouseButtonsMask();
+
+	// game/music.cpp
+	void playMusic(const char *name);
+	void stopMusic();
+
+	// script/
+	void runObjectsScript();
+
+	// parsers/
+	void parseSCN(const char *fileName);
+
+	// resources/
+	void allocateBuffers();
+	void freeBuffers();
+	void loadGlobalResources();
+	void freeGlobalResources();
+	void loadMOV(const char *fileName);
+
+	// dialogue/
+	void handleDialogue();
+
+	// bag/
+	void handleBag();
+
+	// saveload/
+	void saveState(int slot);
+	void loadState(int slot, bool firstPass);
+
+	// platform/win16.cpp
+	int win16_sndPlaySound(unsigned op, const char *name);
+
+	// Members, in the order of the game state.
+	bool _isDemo = false;
+	const char *_startupScene = nullptr; // "-01.SCN" or "_01.SCN"; null when neither exists
+	FileSystem *_fs;
+	RandomGenerator _rnd;
+	SystemStub *_stub;
+	Mixer *_mixer;
+	const char *_dataPath, *_savePath, *_musicPath;
+	int _stateSlot = 1;
+	int _mixerSoundId = -1; // last sound started by win16_sndPlaySound
+	int _mixerMusicId = -1;
+	uint32_t _lastFrameTimeStamp = 0;
+
+	// Resource buffers.
+	uint8_t *_bitmapBuffer0 = nullptr; // background as loaded: header, palette, pixels
+	SceneBitmap _bitmapBuffer1 = {};   // the frame being composed
+	uint8_t *_bitmapBuffer2 = nullptr; // pixels of _bitmapBuffer1
+	SceneBitmap _bitmapBuffer3 = {};   // the clean background
+	uint8_t *_ovrData = nullptr;
+	uint8_t *_tempDecodeBuffer = nullptr;
+	SceneBitmap _bagBackgroundImage = {}; // pixels owned
+	uint8_t *_sprData = nullptr;
+
+	// Global sprite slots: pointers into _sprData.
+	const uint8_t *_bagActionSprites[3] = {};
+	const uint8_t *_lifeIndicatorSprites[11][12] = {};
+	const uint8_t *_itemSpritesA[14] = {};
+	const uint8_t *_itemStateSpritesA[2][5] = {};
+	const uint8_t *_itemSpriteB = nullptr;
+	const uint8_t *_bagObjectFrameSprite = nullptr;
+	const uint8_t *_hudPanelSprite = nullptr;
+	const uint8_t *_bagSlotMarkerSprites[10] = {};
+	const uint8_t *_itemHighlightSprites[10] = {};
+
+	int _bagSlotMarkerFrame = 0, _itemHighlightFrame = 0, _lifeIndicatorFrame = 0;
+	int _dialogueResult = 0;
+	bool _dialogueEnded = false;
+
+	// Dialogue sessions.
+	int _dialogueSpeaker = 0; // 0 left face, 1 right face, 2 closing animation
+	uint8_t *_dialogueSpriteFrames[kDialogueSpriteSets][kDialogueSpriteFrames] = {};
+	int _dialogueSpriteFramesCount[kDialogueSpriteSets] = {};
+	int _dialogueSpriteFrameNum[kDialogueSpriteSets] = {};
+	uint8_t *_dialogueFrameSpriteData = nullptr;
+	char *_dialogueData = nullptr;
+	int _dialogueDataSize = 0;
+	int _dialogueDataState = 0; // 0 never loaded, 1 nothing loaded, 2 _dialogueData holds a file
+	DialogueEntry _dialogueEntriesTable[NUM_DIALOG_ENTRIES] = {};
+	int _dialogueChoiceSize = 0;
+	DialogueChoice _dialogueChoicesTable[NUM_DIALOG_CHOICES] = {};
+	int _dialogueChoiceCounter = 0;
+	int _dialogueChoiceNum = 0;
+	bool _dialogueSpeechPlaying = false;
+	int _dialogueTextX = 0, _dialogueTextY = 0, _dialogueTextW = 0, _dialogueTextH = 0;
+
+	char *_sceneDescriptionData = nullptr;
+	int _sceneDescriptionSize = 0;
+
+	// Script reader state, meaningful during a pass only.
+	Script _objectScript;
+	int _statementNext = 0;
+	int _currentObjectNum = 0;
+	bool _objectNameGiven = false;
+	int _nextSceneIndex = -1;
+	int _statementNum = 0;
+
+	int16_t _varsTableSceneStart[NUM_VARS] = {};
+	int16_t _varsTable[NUM_VARS] = {};
+	const char *_dialogueStartNode = nullptr;
+	const char *_dialogueFile = nullptr;
+	const char *_dialogueSpriteFileLeft = nullptr;
+	const char *_dialogueSpriteFileRight = nullptr;
+	bool _switchScene = true;
+	bool _startDialogue = false;
+	bool _loadState = false;
+	bool _gameOver = false;
+	int _loadDataState = 0; // 0 no scene data, 1 background loaded, 2 objects loaded
+	int _currentBagAction = 0;
+	int _currentBagObject = -1;
+	uint8_t _isFlyScene = 0; // 1: the next script pass starts at object 1
+	int _soundPriority = 0;
+	bool _lifeBarDisplayed = false;
+	uint8_t _keysPressed[128] = {};
+	int _mouseButtonsMask = 0;
+	int _musicTrack = 0;
+	char _currentMusic[40] = {};
+	int _sceneNumber = 0;
+	char _currentSceneWgp[128] = {};
+	char _nextSceneScn[128] = {};
+	char _currentSceneScn[128] = {};
+	int _bagPosX = 585, _bagPosY = 23;
+	SceneObject *_sortedSceneObjectsTable[NUM_SCENE_OBJECTS] = {};
+	SceneObject _sceneObjectsTable[NUM_SCENE_OBJECTS] = {};
+	int _sceneObjectsCount = 0;
+	SceneAnimation _animationsTable[NUM_SCENE_ANIMATIONS] = {};
+	int _animationsCount = 0;
+	char _soundBuffersTable[NUM_SOUND_BUFFERS][kSoundNameSize] = {};
+	int _soundBuffersCount = 0;
+	Box _boxesTable[NUM_BOXES][kBoxesPerGroup] = {};
+	int _boxesCountTable[NUM_BOXES] = {};
+	SceneObjectFrame _sceneObjectFramesTable[NUM_SCENE_OBJECT_FRAMES] = {};
+	int _sceneObjectFramesCount = 0;
+	BagObject _bagObjectsTable[NUM_BAG_OBJECTS] = {};
+	int _bagObjectsCount = 0;
+	SceneObjectMotion _sceneObjectMotionsTable[NUM_SCENE_MOTIONS] = {};
+	int _sceneObjectMotionsCount = 0;
+	NextScene _nextScenesTable[NUM_NEXT_SCENES] = {};
+	int _sceneConditionsCount = 0;
+	SceneObjectStatus _sceneObjectStatusTable[NUM_SCENE_OBJECT_STATUS] = {};
+
+private:
+	void freeTablePointers();
+};
+
+// Names the main loop knows.
+static const int kFrameDurationMs = 50;
+static const int kFrameSleepMs = 10;
+static const int kScreenWidth = 640;
+static const int kScreenHeight = 480;
+// Bytes 40 .. 40 + 1024 of a loaded background hold its 256 palette entries.
+static const int kBitmapPaletteOffset = 40;

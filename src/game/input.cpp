@@ -1,0 +1,74 @@
+#include "game/game.h"
+
+#include "platform/systemstub.h"
+#include "shell/util.h"
+
+
+// Windows virtual-key codes of the keys the scripts can test.
+enum {
+	kVkReturn = 13,
+	kVkShift = 16,
+	kVkSpace = 32,
+	kVkLeft = 37,
+	kVkUp = 38,
+	kVkRight = 39,
+	kVkDown = 40,
+};
+
+static const int kMinStateSlot = 1, kMaxStateSlot = 999;
+
+void Game::updateKeysPressedTable() {
+	debug(kDebugGame, "Game::updateKeysPressedTable()");
+	InputState &in = _stub->_input;
+	_keysPressed[kVkReturn] = in.returnPressed ? 1 : 0;
+	_keysPressed[kVkShift] = in.shiftPressed ? 1 : 0;
+	_keysPressed[kVkSpace] = in.spacePressed ? 1 : 0;
+	_keysPressed[kVkLeft] = (in.directionMask & kDirectionLeft) ? 1 : 0;
+	_keysPressed[kVkUp] = (in.directionMask & kDirectionUp) ? 1 : 0;
+	_keysPressed[kVkRight] = (in.directionMask & kDirectionRight) ? 1 : 0;
+	_keysPressed[kVkDown] = (in.directionMask & kDirectionDown) ? 1 : 0;
+	if (in.tabPressed) {
+		in.tabPressed = false;
+		handleBag();
+	}
+	if (in.ctrlPressed) {
+		in.ctrlPressed = false;
+		_lifeBarDisplayed = !_lifeBarDisplayed;
+	}
+	if (in.slotStep != 0) {
+		const int slot = _stateSlot + in.slotStep;
+		if (slot >= kMinStateSlot && slot <= kMaxStateSlot) {
+			_stateSlot = slot;
+			debug(kDebugInfo, "Current game state slot is %d", slot);
+		}
+		in.slotStep = 0;
+	}
+	// Load comes before save: both in one frame start the load, then save the
+	// state of the scene not yet switched into the same slot.
+	if (in.loadRequested) {
+		in.loadRequested = false;
+		loadState(_stateSlot, true);
+		_loadState = _switchScene;
+	}
+	if (in.saveRequested) {
+		in.saveRequested = false;
+		saveState(_stateSlot);
+	}
+	if (_gameOver && in.returnPressed) {
+		in.returnPressed = false;
+		resetGameState();
+	}
+}
+
+void Game::updateMouseButtonsMask() {
+	InputState &in = _stub->_input;
+	_mouseButtonsMask = 0;
+	if (in.mouseLeftPressed) {
+		_mouseButtonsMask = 1;
+		in.mouseLeftPressed = false;
+	}
+	if (in.mouseRightPressed) {
+		_mouseButtonsMask |= 2;
+		in.mouseRightPressed = false;
+	}
+}

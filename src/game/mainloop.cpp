@@ -1,0 +1,157 @@
+#include "game/game.h"
+
+#include "audio/mixer.h"
+#include "parsers/text.h"
+#include "platform/systemstub.h"
+#include "shell/file.h"
+#include "shell/util.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static const char *kWindowTitle = "Kavelto";
+static const char *kEndOfGameScene = "PIC4.SCN";
+static const char *kDemoEndSave = "A16.SAV";
+static const char *kFlyScenePrefix = "FLY";
+static const char *kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+static const unsigned kSndStop = 6; // win16_sndPlaySound: stop the last sound
+
+void Game::mainLoop() {
+	startUp();
+	while (runFrame()) {
+	}
+	tearDown();
+}
+
+bool Game::startUp() {
+	_stub->init(kWindowTitle, kScreenWidth, kScreenHeight);
+	allocateBuffers();
+	loadGlobalResources();
+	_mixer->openAudio();
+	resetGameState();
+	if (!_isDemo) {
+		playMovie("DATA/LOGO.AVI");
+		playMovie("DATA/INTRO.AVI");
+	}
+	displayTitleBitmaps();
+	_lastFrameTimeStamp = _stub->getTimeMs();
+	return !_stub->_quitRequested;
+}
+
+// Steps 8.1 to 8.6 of one frame. A switch that restarts the iteration (the
+// end of the demo) returns true without running the rest of the frame.
+bool Game::runFrame() {
+	if (_stub->_quitRequested) {
+		return false;
+	}
+	if (_switchScene) {
+		_switchScene = false;
+		if (!switchScene()) {
+			return false;
+		}
+		if (_switchScene) {
+			return true;
+		}
+	}
+	updateKeysPressedTable();
+	updateMouseButtonsMask();
+	runObjectsScript();
+	if (!_switchScene) {
+		_stub->presentScreen();
+		waitForNextFrame();
+	}
+	if (_startDialogue) {
+		_startDialogue = false;
+		handleDialogue();
+		if (_stub->_quitRequested) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// Sleeps in 10 ms steps, polling events, until 50 ms have passed since the
+// previous frame; at least one sleep and one poll happen every frame.
+void Game::waitForNextFrame() {
+	const uint32_t deadline = _lastFrameTimeStamp + kFrameDurationMs;
+	do {
+		_stub->sleepMs(kFrameSleepMs);
+		_stub->handleEvents();
+		if (_stub->_input.fastMode) {
+			break;
+		}
+	} while (int32_t(_stub->getTimeMs() - deadline) < 0);
+	_lastFrameTimeStamp = _stub->getTimeMs();
+}
+
+void Game::tearDown() {
+	clearSceneData(-1);
+	freeBuffers();
+	freeGlobalResources();
+	_mixer->closeAudio();
+	_stub->shutdown();
+}
+
+bool Game::switchScene() {
+	const char *name = _nextSceneScn;
+	if (stringEndsWith(name, "SCN")) {
+		win16_sndPlaySound(kSndStop, nullptr);
+		debug(kDebugGame, "switch to scene '%s'", name);
+		if (strcmp(name, kEndOfGameScene) == 0) {
+			debug(kDebugInfo, "End of game");
+			return false;
+		}
+		memmove(_currentSceneScn, name, sizeof(_currentSceneScn));
+		parseSCN(_currentSceneScn);
+	} else if (stringEndsWith(name, "SAV")) {
+		if (_isDemo && strcmp(name, kDemoEndSave) == 0) {
+			debug(kDebugGame, "End of demo interactive part");
+			resetGameState();
+			return true; // _switchScene is set again: the iteration restarts
+		}
+		warning("Ignoring savestate load '%s'", name);
+	} else {
+		debug(kDebugGame, "load mov '%s'", name);
+		loadMOV(name);
+	}
+	if (_loadState) {
+		_loadState = false;
+		loadState(_stateSlot, false);
+		playMusic(_currentMusic);
+		memset(_keysPressed, 0, sizeof(_keysPressed));
+	}
+	KV_CHECK(_sceneObjectsCount != 0);
+	if (_currentBagObject == -1) {
+		_currentBagObject = (_bagObjectsCount > 0) ? 0 : -1;
+	}
+	if (_loadDataState != 0) {
+		_stub->setPalette(_bitmapBuffer0 + kBitmapPaletteOffset, 256);
+	}
+	_gameOver = false;
+	_isFlyScene = (strncmp(_currentSceneScn, kFlyScenePrefix, 3) == 0) ? 1 : 0;
+	return true;
+}
+
+void Game::playMovie(const char *name) {
+	const size_t len = strlen(_dataPath) + 1 + strlen(name) + 1;
+	char *path = (char *)malloc(len);
+	if (!path) {
+		return;
+	}
+	snprintf(path, len, "%s/%s", _dataPath, name);
+	File f;
+	if (f.open(path, "rb")) {
+		_stub->fillRect(0, 0, kScreenWidth, kScreenHeight, 0);
+		_stub->presentScreen();
+		_mixer->closeAudio();
+		// The movie player takes the audio device and the file here.
+		_mixer->openAudio();
+	}
+	f.close();
+	free(path);
+}
+
+void Game::displayTitleBitmaps() {
+	(void)kTitleBitmaps;
+}

@@ -1,0 +1,8 @@
+#include "game/game.h"
+
+#include "shell/util.h"
+
+// Scene descriptions are not read yet: a scene loads nothing.
+void Game::parseSCN(const char *fileName) {
+	debug(kDebugGame, "Game::parseSCN('%s')", fileName);
+}

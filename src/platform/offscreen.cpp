@@ -1,0 +1,145 @@
+#include "platform/offscreen.h"
+
+#include "shell/util.h"
+
+#include <cstdlib>
+#include <cstring>
+
+Offscreen::~Offscreen() {
+	release();
+}
+
+bool Offscreen::allocate(int w, int h) {
+	release();
+	_pixels = (uint32_t *)calloc(size_t(w) * h, sizeof(uint32_t));
+	if (!_pixels) {
+		return false;
+	}
+	_screenW = w;
+	_screenH = h;
+	return true;
+}
+
+void Offscreen::release() {
+	free(_pixels);
+	_pixels = nullptr;
+}
+
+void Offscreen::setChannelMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
+	_rbMask = redMask | blueMask;
+	_gMask = greenMask;
+}
+
+void Offscreen::resetDirty() {
+	memset(_blitRects, 0, sizeof(_blitRects));
+	_blitRectsCount = 0;
+	_fullRefresh = true;
+}
+
+bool Offscreen::clipRect(int &x, int &y, int &w, int &h) const {
+	if (x < 0) {
+		x = 0;
+	}
+	if (x + w > _screenW) {
+		w = _screenW - x;
+	}
+	if (y < 0) {
+		y = 0;
+	}
+	if (y + h > _screenH) {
+		h = _screenH - y;
+	}
+	return w > 0 && h > 0;
+}
+
+void Offscreen::addDirtyRect(int x, int y, int w, int h) {
+	KV_CHECK(_blitRectsCount < kMaxBlitRects);
+	BlitRect &r = _blitRects[_blitRectsCount++];
+	r.x = int16_t(x);
+	r.y = int16_t(y);
+	r.w = int16_t(w);
+	r.h = int16_t(h);
+}
+
+void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
+	if (_blitRectsCount == kMaxBlitRects || !_pixels || !clipRect(x, y, w, h)) {
+		return;
+	}
+	addDirtyRect(x, y, w, h);
+	const uint32_t value = _palette[color];
+	for (int j = 0; j < h; ++j) {
+		uint32_t *dst = _pixels + (y + j) * _screenW + x;
+		for (int i = 0; i < w; ++i) {
+			dst[i] = value;
+		}
+	}
+}
+
+void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
+	if (_blitRectsCount == kMaxBlitRects) {
+		warning("SystemStub_SDL::copyRect() Too many blit rects, you may experience graphical glitches");
+		return;
+	}
+	if (!_pixels || !clipRect(x, y, w, h)) {
+		return;
+	}
+	addDirtyRect(x, y, w, h);
+	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
+	for (int i = 0; i < h; ++i) {
+		const uint8_t *src = buf + i * pitch;
+		uint32_t *dst = _pixels + (y + h - 1 - i) * _screenW + x;
+		if (transparent) {
+			for (int j = 0; j < w; ++j) {
+				if (src[j] != 0) {
+					dst[j] = _palette[src[j]];
+				}
+			}
+		} else {
+			for (int j = 0; j < w; ++j) {
+				dst[j] = _palette[src[j]];
+			}
+		}
+	}
+}
+
+void Offscreen::darkenRect(int x, int y, int w, int h) {
+	if (_blitRectsCount == kMaxBlitRects) {
+		warning("SystemStub_SDL::darkenRect() Too many blit rects, you may experience graphical glitches");
+		return;
+	}
+	if (!_pixels || !clipRect(x, y, w, h)) {
+		return;
+	}
+	addDirtyRect(x, y, w, h);
+	for (int j = 0; j < h; ++j) {
+		uint32_t *p = _pixels + (y + j) * _screenW + x;
+		for (int i = 0; i < w; ++i) {
+			p[i] = (((p[i] & _rbMask) >> 1) & _rbMask) | (((p[i] & _gMask) >> 1) & _gMask);
+		}
+	}
+}
+
+void Offscreen::halveInto(uint8_t *dst, int dstPitch) {
+	if (_fullRefresh) {
+		_blitRects[0].x = 0;
+		_blitRects[0].y = 0;
+		_blitRects[0].w = int16_t(_screenW);
+		_blitRects[0].h = int16_t(_screenH);
+		_blitRectsCount = 1;
+		_fullRefresh = false;
+	}
+	if (_pixels && dst) {
+		for (int n = 0; n < _blitRectsCount; ++n) {
+			const BlitRect &r = _blitRects[n];
+			const int w = uint16_t(r.w) / 2, h = uint16_t(r.h) / 2;
+			for (int j = 0; j < h; ++j) {
+				const uint32_t *src = _pixels + (r.y + 2 * j) * _screenW + r.x;
+				uint32_t *out = (uint32_t *)(dst + (r.y / 2 + j) * dstPitch) + r.x / 2;
+				for (int k = 0; k < w; ++k) {
+					out[k] = src[2 * k];
+				}
+			}
+		}
+	}
+	_blitRectsCount = 0;
+}

@@ -1,0 +1,88 @@
+// The platform interface: everything the game asks of the machine.
+//
+// The game draws 8-bit palette-indexed pictures on a logical 640 x 480 screen
+// (any number of fillRect, copyRect and darkenRect calls, then one
+// presentScreen), polls the input members through handleEvents, reads a
+// millisecond clock, and hands an audio callback to the device. All calls
+// come from the game thread; only the audio callback runs on another one, and
+// whatever it reads is changed only between lockAudio and unlockAudio.
+#pragma once
+
+#include <cstdint>
+
+// Fills len bytes of interleaved signed 16-bit stereo samples.
+typedef void (*AudioCallback)(void *param, uint8_t *stream, int len);
+
+// Bits of InputState::directionMask.
+enum {
+	kDirectionUp = 1,
+	kDirectionDown = 2,
+	kDirectionLeft = 4,
+	kDirectionRight = 8,
+};
+
+struct InputState {
+	uint8_t directionMask;
+	bool returnPressed;
+	bool spacePressed;
+	bool shiftPressed;
+	bool ctrlPressed;
+	bool tabPressed;
+	bool escapePressed;
+	bool mouseLeftPressed;
+	bool mouseRightPressed;
+	int mouseX, mouseY; // on the 640 x 480 logical screen
+	bool saveRequested;
+	bool loadRequested;
+	int slotStep; // -1 or +1 when a slot key was pressed
+	bool fastMode;
+};
+
+class SystemStub {
+public:
+	bool _quitRequested = false;
+	InputState _input = {};
+
+	// Does no platform work: shutdown is called before destruction.
+	virtual ~SystemStub() {}
+
+	// Starts the platform with a w x h logical screen; clears the input.
+	virtual void init(const char *title, int w, int h) = 0;
+	// Releases the platform; a second call does no harm.
+	virtual void shutdown() = 0;
+	// Sets entries 0 .. n-1 from 4-byte blue, green, red, reserved entries.
+	virtual void setPalette(const uint8_t *pal, int n) = 0;
+	// Fills a screen rectangle with one palette index.
+	virtual void fillRect(int x, int y, int w, int h, uint8_t color) = 0;
+	// Draws a bottom-up 8-bit picture at (x, y); transparent skips index 0.
+	virtual void copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) = 0;
+	// Halves every colour channel inside the rectangle.
+	virtual void darkenRect(int x, int y, int w, int h) = 0;
+	// Shows what was drawn since the last call.
+	virtual void presentScreen() = 0;
+	// Creates (enable) or frees a w x h packed UYVY overlay for movie frames.
+	virtual void setYuvOverlay(bool enable, int w, int h) = 0;
+	// The overlay's pixels and bytes per row, or null when it cannot be locked.
+	virtual uint8_t *lockYuvOverlay(int *pitch) = 0;
+	// Releases the overlay and shows it.
+	virtual void unlockYuvOverlay() = 0;
+	// Takes the pending input events into _quitRequested and _input.
+	virtual void handleEvents() = 0;
+	// Waits ms milliseconds.
+	virtual void sleepMs(int ms) = 0;
+	// Milliseconds since the platform started.
+	virtual uint32_t getTimeMs() = 0;
+	// Keeps the audio callback from running until unlockAudio.
+	virtual void lockAudio() = 0;
+	// Lets the audio callback run again.
+	virtual void unlockAudio() = 0;
+	// Opens the audio device (signed 16-bit stereo) with the callback.
+	virtual void startAudio(AudioCallback callback, void *param) = 0;
+	// Closes the audio device.
+	virtual void stopAudio() = 0;
+	// Sample rate of the opened device, 0 before any successful open.
+	virtual int getOutputRate() = 0;
+};
+
+// Allocates the SDL platform; makes no device call yet.
+SystemStub *SystemStub_SDL_create();

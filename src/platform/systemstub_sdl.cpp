@@ -1,0 +1,304 @@
+#include "platform/systemstub_sdl.h"
+
+#include "shell/util.h"
+
+#include <cstring>
+
+static const int kAudioRate = 22050;
+static const int kAudioFrames = 256;
+static const int kPausedPollDelayMs = 100;
+
+SystemStub *SystemStub_SDL_create() {
+	return new SystemStub_SDL;
+}
+
+void SystemStub_SDL::init(const char *, int w, int h) {
+	SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+	_sdlStarted = true;
+	SDL_JoystickOpen(0);
+	_screenW = w;
+	_screenH = h;
+	_quitRequested = false;
+	_input = InputState();
+	if (!_offscreen.allocate(w, h)) {
+		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
+	}
+	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
+	setupScreen();
+	_outputRate = 0;
+}
+
+void SystemStub_SDL::setupScreen() {
+	_screen = SDL_SetVideoMode(_screenW / 2, _screenH / 2, 32, 0);
+	if (!_screen) {
+		error("SystemStub_SDL::init() Unable to allocate _screen buffer");
+		_pixelFormat = nullptr;
+	} else {
+		_pixelFormat = _screen->format;
+		_offscreen.setChannelMasks(_pixelFormat->Rmask, _pixelFormat->Gmask, _pixelFormat->Bmask);
+	}
+	_offscreen.resetDirty();
+	SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SystemStub_SDL::shutdown() {
+	_offscreen.release();
+	if (_yuvOverlay) {
+		SDL_FreeYUVOverlay(_yuvOverlay);
+		_yuvOverlay = nullptr;
+	}
+	_screen = nullptr;
+	_pixelFormat = nullptr;
+	if (_sdlStarted) {
+		SDL_Quit();
+		_sdlStarted = false;
+	}
+}
+
+void SystemStub_SDL::setPalette(const uint8_t *pal, int n) {
+	KV_CHECK(n <= 256);
+	if (!_pixelFormat) {
+		return;
+	}
+	_offscreen._palette[0] = SDL_MapRGB(_pixelFormat, 0, 0, 0);
+	for (int i = 1; i < n; ++i) {
+		_offscreen._palette[i] = SDL_MapRGB(_pixelFormat, pal[4 * i + 2], pal[4 * i + 1], pal[4 * i]);
+	}
+	_offscreen._fullRefresh = true;
+}
+
+void SystemStub_SDL::fillRect(int x, int y, int w, int h, uint8_t color) {
+	_offscreen.fillRect(x, y, w, h, color);
+}
+
+void SystemStub_SDL::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
+	_offscreen.copyRect(x, y, w, h, buf, pitch, transparent);
+}
+
+void SystemStub_SDL::darkenRect(int x, int y, int w, int h) {
+	_offscreen.darkenRect(x, y, w, h);
+}
+
+void SystemStub_SDL::presentScreen() {
+	if (!_screen) {
+		_offscreen.halveInto(nullptr, 0);
+		return;
+	}
+	SDL_LockSurface(_screen);
+	// The surface's own pitch is honoured, whatever padding it has.
+	_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
+	SDL_UnlockSurface(_screen);
+	SDL_Flip(_screen);
+}
+
+void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
+	if (enable) {
+		if (!_yuvOverlay && _screen) {
+			_yuvOverlay = SDL_CreateYUVOverlay(w, h, SDL_UYVY_OVERLAY, _screen);
+		}
+	} else if (_yuvOverlay) {
+		SDL_FreeYUVOverlay(_yuvOverlay);
+		_yuvOverlay = nullptr;
+	}
+	_yuvLocked = false;
+}
+
+uint8_t *SystemStub_SDL::lockYuvOverlay(int *pitch) {
+	if (!_yuvOverlay || _yuvLocked || SDL_LockYUVOverlay(_yuvOverlay) != 0) {
+		return nullptr;
+	}
+	_yuvLocked = true;
+	if (pitch) {
+		*pitch = _yuvOverlay->pitches[0];
+	}
+	return _yuvOverlay->pixels[0];
+}
+
+void SystemStub_SDL::unlockYuvOverlay() {
+	if (!_yuvOverlay || !_yuvLocked) {
+		return;
+	}
+	SDL_UnlockYUVOverlay(_yuvOverlay);
+	_yuvLocked = false;
+	const int surfaceW = _screenW / 2, surfaceH = _screenH / 2;
+	int w = _yuvOverlay->w, h = _yuvOverlay->h;
+	if (2 * w <= surfaceW && 2 * h <= surfaceH) {
+		w *= 2;
+		h *= 2;
+	}
+	SDL_Rect r;
+	r.x = Sint16((surfaceW - w) / 2);
+	r.y = Sint16((surfaceH - h) / 2);
+	r.w = Uint16(w);
+	r.h = Uint16(h);
+	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
+	if (_screen) {
+		SDL_Flip(_screen);
+	}
+}
+
+void SystemStub_SDL::onKey(SDLKey sym, bool pressed) {
+	InputState &in = _input;
+	const uint8_t dir = (sym == SDLK_UP)      ? kDirectionUp
+	                    : (sym == SDLK_DOWN)  ? kDirectionDown
+	                    : (sym == SDLK_LEFT)  ? kDirectionLeft
+	                    : (sym == SDLK_RIGHT) ? kDirectionRight
+	                                          : 0;
+	if (dir) {
+		in.directionMask = pressed ? (in.directionMask | dir) : (in.directionMask & ~dir);
+		return;
+	}
+	switch (sym) {
+	case SDLK_RETURN: in.returnPressed = pressed; break;
+	case SDLK_SPACE: in.spacePressed = pressed; break;
+	case SDLK_TAB: in.tabPressed = pressed; break;
+	case SDLK_ESCAPE: in.escapePressed = pressed; break;
+	case SDLK_LSHIFT:
+	case SDLK_RSHIFT: in.shiftPressed = pressed; break;
+	case SDLK_LCTRL:
+	case SDLK_RCTRL: in.ctrlPressed = pressed; break;
+	default: break;
+	}
+	if (!pressed) {
+		return;
+	}
+	switch (sym) {
+	case SDLK_q: _quitRequested = true; break;
+	case SDLK_s: in.saveRequested = true; break;
+	case SDLK_l: in.loadRequested = true; break;
+	case SDLK_PAGEUP:
+	case SDLK_KP_PLUS: in.slotStep = +1; break;
+	case SDLK_PAGEDOWN:
+	case SDLK_KP_MINUS: in.slotStep = -1; break;
+	case SDLK_f: in.fastMode = !in.fastMode; break;
+	case SDLK_w: setupScreen(); break;
+	default: break;
+	}
+}
+
+// Joystick buttons of the handheld.
+void SystemStub_SDL::onJoystickButton(int button, bool pressed) {
+	InputState &in = _input;
+	uint8_t dir = 0;
+	switch (button) {
+	case 0: dir = kDirectionUp; break;
+	case 4: dir = kDirectionDown; break;
+	case 2: dir = kDirectionLeft; break;
+	case 6: dir = kDirectionRight; break;
+	case 12: in.returnPressed = pressed; break;
+	case 13: in.spacePressed = pressed; break;
+	case 14: in.shiftPressed = pressed; break;
+	case 15: in.tabPressed = pressed; break;
+	case 9:
+		in.escapePressed = pressed;
+		if (pressed) {
+			_quitRequested = true;
+		}
+		break;
+	case 11: in.saveRequested = pressed; break;
+	case 10: in.loadRequested = pressed; break;
+	case 16:
+		if (pressed) {
+			in.slotStep = +1;
+		}
+		break;
+	case 17:
+		if (pressed) {
+			in.slotStep = -1;
+		}
+		break;
+	default: break;
+	}
+	if (dir) {
+		in.directionMask = pressed ? (in.directionMask | dir) : (in.directionMask & ~dir);
+	}
+}
+
+void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed) {
+	if (ev.button == SDL_BUTTON_LEFT) {
+		_input.mouseLeftPressed = pressed;
+	} else if (ev.button == SDL_BUTTON_RIGHT) {
+		_input.mouseRightPressed = pressed;
+	}
+	_input.mouseX = ev.x * 2;
+	_input.mouseY = ev.y * 2;
+}
+
+void SystemStub_SDL::handleEvents() {
+	bool paused = false;
+	for (;;) {
+		SDL_Event ev;
+		if (!SDL_PollEvent(&ev)) {
+			if (!paused) {
+				return;
+			}
+			// Without input focus the game stands still until it returns.
+			SDL_Delay(kPausedPollDelayMs);
+			continue;
+		}
+		switch (ev.type) {
+		case SDL_ACTIVEEVENT:
+			if (ev.active.state & SDL_APPINPUTFOCUS) {
+				paused = (ev.active.gain == 0);
+				SDL_PauseAudio(paused ? 1 : 0);
+			}
+			break;
+		case SDL_KEYDOWN: onKey(ev.key.keysym.sym, true); break;
+		case SDL_KEYUP: onKey(ev.key.keysym.sym, false); break;
+		case SDL_MOUSEMOTION:
+			_input.mouseX = ev.motion.x * 2;
+			_input.mouseY = ev.motion.y * 2;
+			break;
+		case SDL_MOUSEBUTTONDOWN: onMouseButton(ev.button, true); break;
+		case SDL_MOUSEBUTTONUP: onMouseButton(ev.button, false); break;
+		case SDL_JOYBUTTONDOWN: onJoystickButton(ev.jbutton.button, true); break;
+		case SDL_JOYBUTTONUP: onJoystickButton(ev.jbutton.button, false); break;
+		case SDL_QUIT: _quitRequested = true; break;
+		default: break;
+		}
+	}
+}
+
+void SystemStub_SDL::sleepMs(int ms) {
+	SDL_Delay(ms);
+}
+
+uint32_t SystemStub_SDL::getTimeMs() {
+	return SDL_GetTicks();
+}
+
+void SystemStub_SDL::lockAudio() {
+	SDL_LockAudio();
+}
+
+void SystemStub_SDL::unlockAudio() {
+	SDL_UnlockAudio();
+}
+
+void SystemStub_SDL::startAudio(AudioCallback callback, void *param) {
+	SDL_AudioSpec desired;
+	memset(&desired, 0, sizeof(desired));
+	desired.freq = kAudioRate;
+	desired.format = AUDIO_S16LSB;
+	desired.channels = 2;
+	desired.samples = kAudioFrames;
+	desired.callback = callback;
+	desired.userdata = param;
+	// Without an obtained spec SDL converts to the device's format itself, so
+	// the callback always gets signed 16-bit stereo; desired then holds what
+	// was opened.
+	if (SDL_OpenAudio(&desired, nullptr) == 0) {
+		_outputRate = desired.freq;
+		SDL_PauseAudio(0);
+	} else {
+		error("SystemStub_SDL::startAudio() Unable to open sound device");
+	}
+}
+
+void SystemStub_SDL::stopAudio() {
+	SDL_CloseAudio();
+}
+
+int SystemStub_SDL::getOutputRate() {
+	return _outputRate;
+}

@@ -1,0 +1,50 @@
+// The platform on SDL 1.2: a 320 x 240 software video surface fed by halving
+// the 640 x 480 logical screen, a UYVY overlay for movies, keyboard, mouse
+// and joystick buttons as the game's input members, SDL's millisecond clock,
+// and the audio device at 22050 Hz, signed 16-bit stereo, 256 frames.
+#pragma once
+
+#include "platform/offscreen.h"
+#include "platform/systemstub.h"
+
+#include <SDL.h>
+
+class SystemStub_SDL : public SystemStub {
+public:
+	Offscreen _offscreen;
+	SDL_Surface *_screen = nullptr;
+	SDL_PixelFormat *_pixelFormat = nullptr;
+	int _screenW = 0, _screenH = 0;
+	int _outputRate = 0;
+	SDL_Overlay *_yuvOverlay = nullptr;
+	bool _yuvLocked = false;
+
+	void init(const char *title, int w, int h) override;
+	void shutdown() override;
+	void setPalette(const uint8_t *pal, int n) override;
+	void fillRect(int x, int y, int w, int h, uint8_t color) override;
+	void copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) override;
+	void darkenRect(int x, int y, int w, int h) override;
+	void presentScreen() override;
+	void setYuvOverlay(bool enable, int w, int h) override;
+	uint8_t *lockYuvOverlay(int *pitch) override;
+	void unlockYuvOverlay() override;
+	void handleEvents() override;
+	void sleepMs(int ms) override;
+	uint32_t getTimeMs() override;
+	void lockAudio() override;
+	void unlockAudio() override;
+	void startAudio(AudioCallback callback, void *param) override;
+	void stopAudio() override;
+	int getOutputRate() override;
+
+	// Sets the video mode again: same size, full refresh, empty dirty list.
+	void setupScreen();
+
+private:
+	void onKey(SDLKey sym, bool pressed);
+	void onJoystickButton(int button, bool pressed);
+	void onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed);
+
+	bool _sdlStarted = false;
+};

@@ -1,0 +1,38 @@
+#include "game/game.h"
+
+#include "audio/mixer.h"
+#include "shell/fs.h"
+#include "shell/util.h"
+
+// Operations of the 16-bit Windows sound call that the game uses.
+enum {
+	kSndPlay = 3,
+	kSndStop = 6,
+	kSndStopAlt = 7,
+	kSndIsDone = 22,
+};
+
+int Game::win16_sndPlaySound(unsigned op, const char *name) {
+	debug(kDebugWin16, "win16_sndPlaySound() %d", op);
+	switch (op) {
+	case kSndPlay:
+		if (!_fs->exists(name)) {
+			warning("Unable to open wav file '%s'", name);
+			return 0;
+		}
+		if (File *f = _fs->open(name, true)) {
+			_mixer->playSoundWav(f, &_mixerSoundId);
+			_fs->close(f);
+		}
+		return 0;
+	case kSndStop:
+	case kSndStopAlt:
+		_mixer->stopSound(_mixerSoundId);
+		return 0;
+	case kSndIsDone:
+		return _mixer->isSoundPlaying(_mixerSoundId) ? 0 : 1;
+	default:
+		warning("Unhandled op %d in win16_sndPlaySound", op);
+		return 0;
+	}
+}

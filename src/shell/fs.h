@@ -1,0 +1,53 @@
+// Game file names to files under the data directory.
+//
+// The data directory tree is indexed once, when the FileSystem is built. Game
+// names keep their 16-bit Windows form ("..\wgp\kiss.spr", or a bare scene
+// name such as "PIC4.SCN", which lives under SCN/); they are converted with
+// fixPath and matched against the index ignoring letter case. Only indexed
+// files can be opened, so a name can never reach outside the data directory.
+#pragma once
+
+#include "shell/file.h"
+
+class FileSystem_impl {
+public:
+	char **_filesList = nullptr; // full path of every regular file found
+	int _filesCount = 0;
+	int _rootPathLen = 0; // data path length + 1: entry + _rootPathLen is the relative path
+
+	virtual ~FileSystem_impl();
+	// Adds every regular file below dir to the list, recursively.
+	virtual void buildFileList(const char *dir) = 0;
+};
+
+class FileSystem_POSIX : public FileSystem_impl {
+public:
+	void buildFileList(const char *dir) override;
+
+private:
+	void addFile(const char *path);
+};
+
+// Converts a game name into a path relative to the data directory; the
+// caller frees the result.
+char *fixPath(const char *name);
+
+class FileSystem {
+public:
+	explicit FileSystem(const char *dataPath);
+	~FileSystem();
+	FileSystem(const FileSystem &) = delete;
+	FileSystem &operator=(const FileSystem &) = delete;
+
+	bool exists(const char *name) const;
+	// Opens a game file for reading; null when it is missing or cannot be
+	// opened, reported with "Unable to open '%s'" when errorIfMissing is set.
+	File *open(const char *name, bool errorIfMissing);
+	void close(File *f);
+
+private:
+	// Index of the first list entry matching the name, or -1.
+	int findFile(const char *name) const;
+
+	FileSystem_impl *_impl;
+};

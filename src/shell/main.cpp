@@ -1,0 +1,41 @@
+// kv: runs the game whose data files lie under the data path.
+
+#include "game/game.h"
+#include "platform/systemstub.h"
+#include "shell/options.h"
+#include "shell/util.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+// The platform object; destroyed last, by the exit handler.
+static SystemStub *g_systemStub = nullptr;
+
+static void exitHandler() {
+	if (g_systemStub) {
+		g_systemStub->shutdown();
+		delete g_systemStub;
+		g_systemStub = nullptr;
+	}
+}
+
+int main(int argc, char *argv[]) {
+	Options opts;
+	if (!parseOptions(argc, argv, &opts)) {
+		fputs(kUsageText, stdout);
+		return 0;
+	}
+	g_debugMask = kDebugInfo;
+	g_systemStub = SystemStub_SDL_create();
+	atexit(exitHandler);
+	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
+	// Without a startup scene there is nothing to play: end after the
+	// constructor's message, before any window opens.
+	if (!g->_startupScene) {
+		delete g;
+		return EXIT_FAILURE;
+	}
+	g->mainLoop();
+	delete g;
+	return 0;
+}

@@ -1,0 +1,38 @@
+// Diagnostics shared by the whole engine.
+//
+// error() and warning() report and return: every caller goes on after them.
+// debug() prints only when its channel is enabled in g_debugMask, and formats
+// nothing otherwise. KV_CHECK states an invariant: when it does not hold the
+// program prints the condition text and the function that tested it, then
+// ends with a failure status (exit handlers still run).
+#pragma once
+
+#include <cstdint>
+
+enum DebugChannel {
+	kDebugInfo = 1 << 0,     // state slot changes, save/load results, end of game
+	kDebugGame = 1 << 1,     // main loop, scene switching, object update, music
+	kDebugOpcodes = 1 << 2,  // script conditions and operators
+	kDebugResource = 1 << 3, // file, bitmap, sprite and object file loading
+	kDebugDialogue = 1 << 4, // dialogue sessions
+	kDebugMixer = 1 << 5,    // mixer
+	kDebugWin16 = 1 << 6,    // the Win16 sound and bitmap shims
+};
+
+// Size of the buffer every diagnostic is formatted into; longer texts are cut.
+static const int kDiagnosticBufferSize = 1024;
+
+extern uint16_t g_debugMask;
+
+void error(const char *msg, ...) __attribute__((format(printf, 1, 2)));
+void warning(const char *msg, ...) __attribute__((format(printf, 1, 2)));
+void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)));
+
+[[noreturn]] void fatalCheckFailed(const char *condition, const char *function);
+
+#define KV_CHECK(cond)                                                                             \
+	do {                                                                                           \
+		if (!(cond)) {                                                                             \
+			fatalCheckFailed(#cond, __func__);                                                     \
+		}                                                                                          \
+	} while (0)

@@ -1,0 +1,66 @@
+// A platform without devices, for tests and tools.
+//
+// It composes the logical screen exactly as the SDL platform does (the same
+// software screen, with 0x00RRGGBB pixels), keeps the halved 320 x 240 frame
+// of every present, counts what the game asked for, plays scripted input and
+// runs a fake clock that only sleepMs advances, so a hundred frames take
+// milliseconds. Audio runs only when the test pumps the callback.
+#pragma once
+
+#include "platform/offscreen.h"
+#include "platform/systemstub.h"
+
+#include <functional>
+#include <vector>
+
+class SystemStub_Headless : public SystemStub {
+public:
+	typedef std::function<void(SystemStub_Headless &)> Action;
+
+	Offscreen _screen;
+	std::vector<uint32_t> _halfFrame; // 320 x 240, updated by presentScreen
+	uint8_t _paletteBytes[256 * 4] = {}; // the last setPalette input
+	uint32_t _timeMs = 0;
+	int _initCount = 0, _shutdownCount = 0;
+	int _presentCount = 0, _handleEventsCount = 0, _sleepCount = 0, _setPaletteCount = 0;
+	int _outputRate = 0;
+	int _deviceRate = 22050; // what startAudio obtains
+	AudioCallback _audioCallback = nullptr;
+	void *_audioParam = nullptr;
+	int _audioLockDepth = 0;
+	std::vector<uint8_t> _overlay;
+	int _overlayW = 0, _overlayH = 0;
+	bool _overlayLocked = false;
+	int _overlayShownCount = 0;
+
+	// Runs action in the first handleEvents after presents frames were shown.
+	void at(int presents, Action action);
+	// Runs the audio callback for frames stereo frames on this thread.
+	std::vector<int16_t> pumpAudio(int frames);
+
+	void init(const char *title, int w, int h) override;
+	void shutdown() override;
+	void setPalette(const uint8_t *pal, int n) override;
+	void fillRect(int x, int y, int w, int h, uint8_t color) override;
+	void copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) override;
+	void darkenRect(int x, int y, int w, int h) override;
+	void presentScreen() override;
+	void setYuvOverlay(bool enable, int w, int h) override;
+	uint8_t *lockYuvOverlay(int *pitch) override;
+	void unlockYuvOverlay() override;
+	void handleEvents() override;
+	void sleepMs(int ms) override;
+	uint32_t getTimeMs() override;
+	void lockAudio() override;
+	void unlockAudio() override;
+	void startAudio(AudioCallback callback, void *param) override;
+	void stopAudio() override;
+	int getOutputRate() override;
+
+private:
+	struct Scheduled {
+		int presents;
+		Action action;
+	};
+	std::vector<Scheduled> _scheduled;
+};

@@ -1,0 +1,37 @@
+// kvtool: the command-line companion of kv. Each command reads or writes the
+// game's formats with the engine's own code or the authoring kit.
+
+#include <cstdio>
+#include <cstring>
+
+struct Command {
+	const char *name;
+	const char *usage;
+	int (*run)(int argc, char *argv[]);
+};
+
+// Commands, in the order the usage text lists them.
+static const Command kCommands[] = {
+	{nullptr, nullptr, nullptr},
+};
+
+static int usage() {
+	fputs("Usage: kvtool COMMAND [ARGS]...\n", stderr);
+	for (const Command *c = kCommands; c->name; ++c) {
+		fprintf(stderr, "  kvtool %s %s\n", c->name, c->usage);
+	}
+	return 2;
+}
+
+int main(int argc, char *argv[]) {
+	if (argc < 2) {
+		return usage();
+	}
+	for (const Command *c = kCommands; c->name; ++c) {
+		if (strcmp(argv[1], c->name) == 0) {
+			return c->run(argc - 2, argv + 2);
+		}
+	}
+	fprintf(stderr, "kvtool: unknown command '%s'\n", argv[1]);
+	return usage();
+}
