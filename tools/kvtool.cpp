@@ -1,17 +1,14 @@
 // kvtool: the command-line companion of kv. Each command reads or writes the
-// game's formats with the engine's own code or the authoring kit.
+// game's formats with the engine's own code or the authoring kit; its code
+// lives in tools/cmd_<name>.cpp.
+
+#include "commands.h"
 
 #include <cstdio>
 #include <cstring>
 
-struct Command {
-	const char *name;
-	const char *usage;
-	int (*run)(int argc, char *argv[]);
-};
-
 // Commands, in the order the usage text lists them.
-static const Command kCommands[] = {
+const Command kCommands[] = {
 	{nullptr, nullptr, nullptr},
 };
 

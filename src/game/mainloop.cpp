@@ -14,7 +14,6 @@ static const char *kWindowTitle = "Kavelto";
 static const char *kEndOfGameScene = "PIC4.SCN";
 static const char *kDemoEndSave = "A16.SAV";
 static const char *kFlyScenePrefix = "FLY";
-static const char *kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
 static const unsigned kSndStop = 6; // win16_sndPlaySound: stop the last sound
 
 void Game::mainLoop() {
@@ -150,8 +149,4 @@ void Game::playMovie(const char *name) {
 	}
 	f.close();
 	free(path);
-}
-
-void Game::displayTitleBitmaps() {
-	(void)kTitleBitmaps;
 }

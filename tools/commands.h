@@ -1,0 +1,12 @@
+// The commands of kvtool: each takes the arguments after its name and returns
+// the exit status (0 success, 1 a file could not be used, 2 bad arguments).
+#pragma once
+
+struct Command {
+	const char *name;
+	const char *usage;
+	int (*run)(int argc, char *argv[]);
+};
+
+// The table of commands, ended by an entry with a null name.
+extern const Command kCommands[];
