@@ -56,14 +56,19 @@ public:
 	void runObjectsScript();
 
 	// parsers/
-	void parseSCN(const char *fileName);
+	void parseSCN(const char *name);
+	void parseDLG();
 
 	// resources/
 	void allocateBuffers();
 	void freeBuffers();
 	void loadGlobalResources();
 	void freeGlobalResources();
-	void loadMOV(const char *fileName);
+	void *loadFile(const char *name, void *buffer, int *sizeOut);
+	void loadWGP(const char *name);
+	uint32_t decompressData(const uint8_t *src, uint8_t *dst);
+	void loadSPR(const char *name, SceneAnimation *anim);
+	void loadMOV(const char *name);
 
 	// dialogue/
 	void handleDialogue();

@@ -3,6 +3,6 @@
 #include "shell/util.h"
 
 // Scene descriptions are not read yet: a scene loads nothing.
-void Game::parseSCN(const char *fileName) {
-	debug(kDebugGame, "Game::parseSCN('%s')", fileName);
+void Game::parseSCN(const char *name) {
+	debug(kDebugGame, "Game::parseSCN('%s')", name);
 }

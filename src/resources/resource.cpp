@@ -44,6 +44,6 @@ void Game::freeGlobalResources() {
 }
 
 // Object files are not read yet: an object file adds nothing.
-void Game::loadMOV(const char *fileName) {
-	debug(kDebugResource, "Game::loadMOV('%s')", fileName);
+void Game::loadMOV(const char *name) {
+	debug(kDebugResource, "Game::loadMOV('%s')", name);
 }
