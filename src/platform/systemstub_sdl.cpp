@@ -114,14 +114,8 @@ uint8_t *SystemStub_SDL::lockYuvOverlay(int *pitch) {
 	return _yuvOverlay->pixels[0];
 }
 
-void SystemStub_SDL::unlockYuvOverlay() {
-	if (!_yuvOverlay || !_yuvLocked) {
-		return;
-	}
-	SDL_UnlockYUVOverlay(_yuvOverlay);
-	_yuvLocked = false;
-	const int surfaceW = _screenW / 2, surfaceH = _screenH / 2;
-	int w = _yuvOverlay->w, h = _yuvOverlay->h;
+SDL_Rect SystemStub_SDL::overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH) {
+	int w = ow, h = oh;
 	if (2 * w <= surfaceW && 2 * h <= surfaceH) {
 		w *= 2;
 		h *= 2;
@@ -131,6 +125,16 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	r.y = Sint16((surfaceH - h) / 2);
 	r.w = Uint16(w);
 	r.h = Uint16(h);
+	return r;
+}
+
+void SystemStub_SDL::unlockYuvOverlay() {
+	if (!_yuvOverlay || !_yuvLocked) {
+		return;
+	}
+	SDL_UnlockYUVOverlay(_yuvOverlay);
+	_yuvLocked = false;
+	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
 	if (_screen) {
 		SDL_Flip(_screen);

@@ -40,6 +40,9 @@ public:
 
 	// Sets the video mode again: same size, full refresh, empty dirty list.
 	void setupScreen();
+	// Where an ow x oh overlay is shown on the surface: doubled when that
+	// fits, centred either way.
+	static SDL_Rect overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH);
 
 private:
 	void onKey(SDLKey sym, bool pressed);

@@ -1,0 +1,79 @@
+#include "run_process.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static void drain(int fd, std::string &into, bool &open) {
+	char buf[4096];
+	const ssize_t n = read(fd, buf, sizeof(buf));
+	if (n > 0) {
+		into.append(buf, n);
+	} else {
+		open = false;
+	}
+}
+
+ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector<std::string> &env,
+                         long timeoutMs) {
+	ProcessResult r;
+	int outPipe[2], errPipe[2];
+	if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+		return r;
+	}
+	const auto start = std::chrono::steady_clock::now();
+	const pid_t pid = fork();
+	if (pid == 0) {
+		dup2(outPipe[1], 1);
+		dup2(errPipe[1], 2);
+		close(outPipe[0]);
+		close(errPipe[0]);
+		for (const std::string &e : env) {
+			putenv(strdup(e.c_str()));
+		}
+		std::vector<char *> args;
+		for (const std::string &a : argv) {
+			args.push_back(const_cast<char *>(a.c_str()));
+		}
+		args.push_back(nullptr);
+		execv(args[0], args.data());
+		_exit(127);
+	}
+	close(outPipe[1]);
+	close(errPipe[1]);
+	bool outOpen = true, errOpen = true, killed = false;
+	while (outOpen || errOpen) {
+		struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+		const long elapsed =
+			long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+		if (elapsed > timeoutMs && !killed) {
+			kill(pid, SIGKILL);
+			killed = true;
+		}
+		if (poll(fds, 2, 100) > 0) {
+			if (fds[0].revents) {
+				drain(outPipe[0], r.out, outOpen);
+			}
+			if (fds[1].revents) {
+				drain(errPipe[0], r.err, errOpen);
+			}
+		}
+	}
+	close(outPipe[0]);
+	close(errPipe[0]);
+	int status = 0;
+	waitpid(pid, &status, 0);
+	r.elapsedMs =
+		long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+	if (WIFEXITED(status)) {
+		r.exitCode = WEXITSTATUS(status);
+	} else if (WIFSIGNALED(status)) {
+		r.signal = WTERMSIG(status);
+	}
+	return r;
+}

@@ -1,0 +1,496 @@
+// The SDL platform on SDL's dummy video and audio drivers: palette, copy,
+// clip, darken, the dirty-rectangle limit, the halving into the 320 x 240
+// surface, the YUV overlay, input from pushed SDL events, the focus pause
+// and the audio device's callback.
+
+#include "platform/systemstub_sdl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class SystemStubSDLTest : public testing::Test {
+protected:
+	SystemStub_SDL stub;
+
+	void SetUp() override {
+		setenv("SDL_VIDEODRIVER", "dummy", 1);
+		setenv("SDL_AUDIODRIVER", "dummy", 1);
+		stub.init("Kavelto", 640, 480);
+		ASSERT_NE(stub._screen, nullptr);
+	}
+	void TearDown() override { stub.shutdown(); }
+
+	// A palette whose entry i is (i, 255 - i, i / 2) as red, green, blue.
+	void setRampPalette() {
+		uint8_t pal[256 * 4];
+		for (int i = 0; i < 256; ++i) {
+			pal[4 * i] = uint8_t(i / 2);
+			pal[4 * i + 1] = uint8_t(255 - i);
+			pal[4 * i + 2] = uint8_t(i);
+			pal[4 * i + 3] = 0;
+		}
+		stub.setPalette(pal, 256);
+	}
+	uint32_t mapped(int i) { return SDL_MapRGB(stub._pixelFormat, uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)); }
+	uint32_t screenPixel(int x, int y) { return stub._offscreen.pixel(x, y); }
+	uint32_t surfacePixel(int x, int y) {
+		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
+	}
+	void pushKey(SDLKey sym, bool down) {
+		SDL_Event ev = {};
+		ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+		ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+		ev.key.keysym.sym = sym;
+		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	}
+	void pushJoystickButton(int button, bool down) {
+		SDL_Event ev = {};
+		ev.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+		ev.jbutton.button = uint8_t(button);
+		ev.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	}
+	void pushMouseButton(int button, bool down, int x, int y) {
+		SDL_Event ev = {};
+		ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+		ev.button.button = uint8_t(button);
+		ev.button.x = uint16_t(x);
+		ev.button.y = uint16_t(y);
+		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	}
+	void pushFocus(bool gain) {
+		SDL_Event ev = {};
+		ev.type = SDL_ACTIVEEVENT;
+		ev.active.gain = gain ? 1 : 0;
+		ev.active.state = SDL_APPINPUTFOCUS;
+		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	}
+};
+
+TEST_F(SystemStubSDLTest, InitSetsUpTheHalfSizeSurface) {
+	EXPECT_EQ(stub._screen->w, 320);
+	EXPECT_EQ(stub._screen->h, 240);
+	EXPECT_EQ(stub._screen->format->BitsPerPixel, 32);
+	EXPECT_EQ(stub.getOutputRate(), 0);
+	EXPECT_TRUE(stub._offscreen._fullRefresh);
+	EXPECT_FALSE(stub._quitRequested);
+}
+
+TEST_F(SystemStubSDLTest, PaletteEntryZeroIsAlwaysBlack) {
+	setRampPalette();
+	uint8_t pal[256 * 4];
+	memset(pal, 0xFF, sizeof(pal));
+	stub.setPalette(pal, 256);
+	EXPECT_EQ(stub._offscreen._palette[0], SDL_MapRGB(stub._pixelFormat, 0, 0, 0));
+	EXPECT_EQ(stub._offscreen._palette[1], SDL_MapRGB(stub._pixelFormat, 255, 255, 255));
+	setRampPalette();
+	for (int i = 1; i < 256; ++i) {
+		ASSERT_EQ(stub._offscreen._palette[i], mapped(i)) << i;
+	}
+	// A picture of zeros, not transparent, paints black.
+	stub.fillRect(0, 0, 640, 480, 200);
+	std::vector<uint8_t> zeros(16 * 16, 0);
+	stub.copyRect(100, 100, 16, 16, zeros.data(), 16, false);
+	EXPECT_EQ(screenPixel(100, 100), SDL_MapRGB(stub._pixelFormat, 0, 0, 0));
+	EXPECT_EQ(screenPixel(99, 100), mapped(200));
+}
+
+TEST_F(SystemStubSDLTest, CopyRectDrawsBottomUpAndClips) {
+	setRampPalette();
+	// 100 rows; source row i holds the value i + 1 in every column.
+	std::vector<uint8_t> bitmap(100 * 8);
+	for (int i = 0; i < 100; ++i) {
+		memset(&bitmap[i * 8], i + 1, 8);
+	}
+	stub.copyRect(10, 430, 8, 100, bitmap.data(), 8, false);
+	EXPECT_EQ(stub._offscreen._blitRects[0].h, 50);
+	EXPECT_EQ(screenPixel(10, 430), mapped(50)); // source row 49
+	EXPECT_EQ(screenPixel(10, 479), mapped(1));  // source row 0
+	EXPECT_EQ(screenPixel(10, 429), 0u);
+
+	// Off the left edge: drawn from its own first column at column 0.
+	std::vector<uint8_t> columns(2 * 700);
+	for (int x = 0; x < 700; ++x) {
+		columns[x] = columns[700 + x] = uint8_t(1 + x % 200);
+	}
+	stub.copyRect(-10, 0, 700, 2, columns.data(), 700, false);
+	EXPECT_EQ(stub._offscreen._blitRects[1].x, 0);
+	EXPECT_EQ(stub._offscreen._blitRects[1].w, 640);
+	EXPECT_EQ(screenPixel(0, 0), mapped(1));
+	EXPECT_EQ(screenPixel(639, 1), mapped(1 + 639 % 200));
+
+	// Nothing left after clipping: no dirty rectangle either.
+	stub.copyRect(640, 0, 8, 8, bitmap.data(), 8, false);
+	stub.copyRect(0, -20, 8, 10, bitmap.data(), 8, false);
+	EXPECT_EQ(stub._offscreen._blitRectsCount, 3); // the second one is kept: top edge clipping moves no source
+}
+
+TEST_F(SystemStubSDLTest, TransparentCopySkipsIndexZero) {
+	setRampPalette();
+	stub.fillRect(0, 0, 4, 1, 9);
+	const uint8_t row[4] = {0, 5, 0, 6};
+	stub.copyRect(0, 0, 4, 1, row, 4, true);
+	EXPECT_EQ(screenPixel(0, 0), mapped(9));
+	EXPECT_EQ(screenPixel(1, 0), mapped(5));
+	EXPECT_EQ(screenPixel(2, 0), mapped(9));
+	EXPECT_EQ(screenPixel(3, 0), mapped(6));
+}
+
+TEST_F(SystemStubSDLTest, DarkenHalvesEveryChannel) {
+	uint8_t pal[256 * 4] = {};
+	pal[4 * 3 + 2] = 201; // red
+	pal[4 * 3 + 1] = 100; // green
+	pal[4 * 3 + 0] = 51;  // blue
+	stub.setPalette(pal, 256);
+	stub.fillRect(0, 0, 10, 10, 3);
+	stub.darkenRect(2, 2, 4, 4);
+	EXPECT_EQ(screenPixel(2, 2), SDL_MapRGB(stub._pixelFormat, 100, 50, 25));
+	EXPECT_EQ(screenPixel(1, 1), SDL_MapRGB(stub._pixelFormat, 201, 100, 51));
+	stub.darkenRect(2, 2, 1, 1);
+	EXPECT_EQ(screenPixel(2, 2), SDL_MapRGB(stub._pixelFormat, 50, 25, 12));
+}
+
+TEST_F(SystemStubSDLTest, FiftyDirtyRectanglesAFrame) {
+	for (int i = 0; i < 50; ++i) {
+		stub.fillRect(i, 0, 1, 1, 1);
+	}
+	ASSERT_EQ(stub._offscreen._blitRectsCount, 50);
+	const uint8_t px = 7;
+	testing::internal::CaptureStderr();
+	stub.fillRect(100, 100, 5, 5, 2);
+	stub.copyRect(100, 100, 1, 1, &px, 1, false);
+	stub.darkenRect(100, 100, 1, 1);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+	          "WARNING: SystemStub_SDL::copyRect() Too many blit rects, you may experience graphical glitches!\n"
+	          "WARNING: SystemStub_SDL::darkenRect() Too many blit rects, you may experience graphical glitches!\n");
+	EXPECT_EQ(screenPixel(100, 100), 0u); // all three were dropped
+	stub.presentScreen();
+	EXPECT_EQ(stub._offscreen._blitRectsCount, 0);
+	stub.fillRect(100, 100, 5, 5, 2);
+	EXPECT_EQ(stub._offscreen._blitRectsCount, 1);
+}
+
+TEST_F(SystemStubSDLTest, PresentHalvesByPointSampling) {
+	setRampPalette();
+	// Every pixel of the logical screen gets its own value pattern.
+	std::vector<uint8_t> picture(640 * 480);
+	for (int y = 0; y < 480; ++y) {
+		for (int x = 0; x < 640; ++x) {
+			picture[y * 640 + x] = uint8_t(1 + (x * 3 + y * 7) % 250);
+		}
+	}
+	stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
+	stub.presentScreen(); // the first present shows the whole screen
+	for (int y = 0; y < 240; y += 7) {
+		for (int x = 0; x < 320; x += 5) {
+			ASSERT_EQ(surfacePixel(x, y), screenPixel(2 * x, 2 * y)) << x << "," << y;
+		}
+	}
+	EXPECT_FALSE(stub._offscreen._fullRefresh);
+
+	// A rectangle with odd origin samples odd columns and rows of its own.
+	stub.fillRect(0, 0, 640, 480, 3);
+	stub.presentScreen();
+	const uint8_t block[4 * 4] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+	stub.copyRect(101, 51, 4, 4, block, 4, false);
+	stub.presentScreen();
+	EXPECT_EQ(surfacePixel(50, 25), screenPixel(101, 51));
+	EXPECT_EQ(surfacePixel(51, 25), screenPixel(103, 51));
+	EXPECT_EQ(surfacePixel(50, 26), screenPixel(101, 53));
+}
+
+TEST_F(SystemStubSDLTest, ThinRectanglesChangeNothingOnTheSurface) {
+	stub.fillRect(0, 0, 640, 480, 0);
+	stub.presentScreen();
+	setRampPalette();
+	stub.presentScreen(); // after setPalette the whole screen is shown once more
+	const uint32_t before = surfacePixel(10, 10);
+	stub.fillRect(20, 20, 1, 50, 77);
+	stub.fillRect(20, 20, 50, 1, 77);
+	stub.presentScreen();
+	EXPECT_EQ(surfacePixel(10, 10), before);
+	EXPECT_NE(screenPixel(20, 20), mapped(0));
+	EXPECT_NE(surfacePixel(10, 10), mapped(77));
+}
+
+TEST_F(SystemStubSDLTest, PaletteChangeRefreshesTheWholeScreen) {
+	stub.fillRect(0, 0, 640, 480, 5);
+	stub.presentScreen();
+	setRampPalette();
+	stub.fillRect(0, 0, 640, 480, 5); // drawn again after the palette change, as the game does
+	stub._offscreen._blitRectsCount = 0;
+	EXPECT_TRUE(stub._offscreen._fullRefresh);
+	stub.presentScreen();
+	EXPECT_EQ(surfacePixel(319, 239), mapped(5));
+	EXPECT_EQ(surfacePixel(0, 0), mapped(5));
+}
+
+TEST_F(SystemStubSDLTest, YuvOverlayLifecycle) {
+	int pitch = 0;
+	EXPECT_EQ(stub.lockYuvOverlay(&pitch), nullptr);
+	stub.setYuvOverlay(true, 320, 200);
+	ASSERT_NE(stub._yuvOverlay, nullptr);
+	EXPECT_EQ(stub._yuvOverlay->format, uint32_t(SDL_UYVY_OVERLAY));
+	SDL_Overlay *first = stub._yuvOverlay;
+	stub.setYuvOverlay(true, 160, 120); // an overlay present is kept
+	EXPECT_EQ(stub._yuvOverlay, first);
+	uint8_t *pixels = stub.lockYuvOverlay(&pitch);
+	ASSERT_NE(pixels, nullptr);
+	EXPECT_GE(pitch, 640);
+	EXPECT_EQ(stub.lockYuvOverlay(&pitch), nullptr); // already locked
+	stub.unlockYuvOverlay();
+	EXPECT_FALSE(stub._yuvLocked);
+	stub.unlockYuvOverlay(); // not locked: nothing happens
+	stub.setYuvOverlay(false, 0, 0);
+	EXPECT_EQ(stub._yuvOverlay, nullptr);
+	EXPECT_EQ(stub.lockYuvOverlay(nullptr), nullptr);
+}
+
+TEST_F(SystemStubSDLTest, OverlayIsCentredAndDoubledWhenItFits) {
+	const struct {
+		int w, h, x, y, dw, dh;
+	} cases[] = {
+		{160, 120, 0, 0, 320, 240},
+		{320, 200, 0, 20, 320, 200},
+		{100, 50, 60, 70, 200, 100},
+		{161, 120, 79, 60, 161, 120},
+	};
+	for (const auto &c : cases) {
+		const SDL_Rect r = SystemStub_SDL::overlayDisplayRect(c.w, c.h, 320, 240);
+		EXPECT_EQ(r.x, c.x) << c.w << "x" << c.h;
+		EXPECT_EQ(r.y, c.y) << c.w << "x" << c.h;
+		EXPECT_EQ(r.w, c.dw) << c.w << "x" << c.h;
+		EXPECT_EQ(r.h, c.dh) << c.w << "x" << c.h;
+	}
+}
+
+TEST_F(SystemStubSDLTest, KeyboardMapping) {
+	const struct {
+		SDLKey sym;
+		bool InputState::*flag;
+	} held[] = {
+		{SDLK_RETURN, &InputState::returnPressed}, {SDLK_SPACE, &InputState::spacePressed},
+		{SDLK_ESCAPE, &InputState::escapePressed}, {SDLK_LSHIFT, &InputState::shiftPressed},
+		{SDLK_RSHIFT, &InputState::shiftPressed},  {SDLK_LCTRL, &InputState::ctrlPressed},
+		{SDLK_RCTRL, &InputState::ctrlPressed},    {SDLK_TAB, &InputState::tabPressed},
+	};
+	for (const auto &k : held) {
+		pushKey(k.sym, true);
+		stub.handleEvents();
+		EXPECT_TRUE(stub._input.*k.flag) << k.sym;
+		pushKey(k.sym, false);
+		stub.handleEvents();
+		EXPECT_FALSE(stub._input.*k.flag) << k.sym;
+	}
+	const struct {
+		SDLKey sym;
+		uint8_t bit;
+	} arrows[] = {{SDLK_UP, 1}, {SDLK_DOWN, 2}, {SDLK_LEFT, 4}, {SDLK_RIGHT, 8}};
+	for (const auto &a : arrows) {
+		pushKey(a.sym, true);
+	}
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, 15);
+	pushKey(SDLK_LEFT, false);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, 11);
+
+	// Press and release of Tab before a poll leaves it released; s stays requested.
+	pushKey(SDLK_TAB, true);
+	pushKey(SDLK_TAB, false);
+	pushKey(SDLK_s, true);
+	pushKey(SDLK_s, false);
+	pushKey(SDLK_l, true);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.tabPressed);
+	EXPECT_TRUE(stub._input.saveRequested);
+	EXPECT_TRUE(stub._input.loadRequested);
+
+	pushKey(SDLK_PAGEUP, true);
+	pushKey(SDLK_PAGEUP, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.slotStep, 1);
+	pushKey(SDLK_KP_MINUS, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.slotStep, -1);
+
+	pushKey(SDLK_f, true);
+	pushKey(SDLK_f, false);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.fastMode);
+	pushKey(SDLK_f, true);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.fastMode);
+
+	pushKey(SDLK_a, true); // not mapped
+	stub.handleEvents();
+	EXPECT_FALSE(stub._quitRequested);
+	pushKey(SDLK_q, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._quitRequested);
+}
+
+TEST_F(SystemStubSDLTest, VideoModeKeySetsTheScreenUpAgain) {
+	stub.fillRect(0, 0, 10, 10, 1);
+	stub.presentScreen();
+	stub.fillRect(0, 0, 10, 10, 1);
+	pushKey(SDLK_w, true);
+	stub.handleEvents();
+	ASSERT_NE(stub._screen, nullptr);
+	EXPECT_EQ(stub._screen->w, 320);
+	EXPECT_TRUE(stub._offscreen._fullRefresh);
+	EXPECT_EQ(stub._offscreen._blitRectsCount, 0);
+}
+
+TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
+	const struct {
+		int button;
+		bool InputState::*flag;
+	} held[] = {
+		{12, &InputState::returnPressed}, {13, &InputState::spacePressed}, {14, &InputState::shiftPressed},
+		{15, &InputState::tabPressed},    {11, &InputState::saveRequested}, {10, &InputState::loadRequested},
+	};
+	for (const auto &b : held) {
+		pushJoystickButton(b.button, true);
+		stub.handleEvents();
+		EXPECT_TRUE(stub._input.*b.flag) << b.button;
+		pushJoystickButton(b.button, false);
+		stub.handleEvents();
+		EXPECT_FALSE(stub._input.*b.flag) << b.button;
+	}
+	const struct {
+		int button;
+		uint8_t bit;
+	} pad[] = {{0, 1}, {4, 2}, {2, 4}, {6, 8}};
+	for (const auto &p : pad) {
+		pushJoystickButton(p.button, true);
+		stub.handleEvents();
+		EXPECT_EQ(stub._input.directionMask, p.bit) << p.button;
+		pushJoystickButton(p.button, false);
+		stub.handleEvents();
+		EXPECT_EQ(stub._input.directionMask, 0) << p.button;
+	}
+	for (int button : {1, 3, 5, 7, 8, 18, 30}) {
+		pushJoystickButton(button, true);
+	}
+	stub.handleEvents();
+	EXPECT_EQ(memcmp(&stub._input, &(const InputState &)InputState(), sizeof(InputState)), 0);
+	EXPECT_FALSE(stub._input.ctrlPressed);
+
+	pushJoystickButton(16, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.slotStep, 1);
+	pushJoystickButton(17, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.slotStep, -1);
+
+	pushJoystickButton(9, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.escapePressed);
+	EXPECT_TRUE(stub._quitRequested);
+	pushJoystickButton(9, false);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.escapePressed);
+	EXPECT_TRUE(stub._quitRequested);
+}
+
+TEST_F(SystemStubSDLTest, MousePositionsAreDoubled) {
+	pushMouseButton(SDL_BUTTON_LEFT, true, 100, 50);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.mouseLeftPressed);
+	EXPECT_EQ(stub._input.mouseX, 200);
+	EXPECT_EQ(stub._input.mouseY, 100);
+	pushMouseButton(SDL_BUTTON_MIDDLE, true, 10, 20);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.mouseRightPressed);
+	EXPECT_EQ(stub._input.mouseX, 20);
+	EXPECT_EQ(stub._input.mouseY, 40);
+	pushMouseButton(SDL_BUTTON_RIGHT, true, 1, 1);
+	pushMouseButton(SDL_BUTTON_LEFT, false, 3, 4);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.mouseRightPressed);
+	EXPECT_FALSE(stub._input.mouseLeftPressed);
+	EXPECT_EQ(stub._input.mouseX, 6);
+	SDL_Event ev = {};
+	ev.type = SDL_MOUSEMOTION;
+	ev.motion.x = 319;
+	ev.motion.y = 239;
+	SDL_PushEvent(&ev);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.mouseX, 638);
+	EXPECT_EQ(stub._input.mouseY, 478);
+	SDL_Event quit = {};
+	quit.type = SDL_QUIT;
+	SDL_PushEvent(&quit);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._quitRequested);
+}
+
+TEST_F(SystemStubSDLTest, FocusLossPausesUntilFocusReturns) {
+	pushFocus(false);
+	pushKey(SDLK_SPACE, true);
+	std::atomic<bool> returned(false);
+	std::thread later([&] {
+		SDL_Delay(400);
+		pushKey(SDLK_RETURN, true);
+		SDL_Delay(100);
+		EXPECT_FALSE(returned.load()); // other events do not end the pause
+		pushFocus(true);
+	});
+	const uint32_t start = SDL_GetTicks();
+	stub.handleEvents();
+	returned = true;
+	const uint32_t waited = SDL_GetTicks() - start;
+	later.join();
+	EXPECT_GE(waited, 450u);
+	EXPECT_TRUE(stub._input.spacePressed);
+	EXPECT_TRUE(stub._input.returnPressed);
+	// Audio was paused and is running again.
+	pushFocus(true);
+	stub.handleEvents();
+}
+
+TEST_F(SystemStubSDLTest, AudioCallbackRuns) {
+	static std::atomic<int> calls;
+	static std::atomic<int> lastLen;
+	calls = 0;
+	EXPECT_EQ(stub.getOutputRate(), 0);
+	stub.startAudio(
+		[](void *param, uint8_t *stream, int len) {
+			memset(stream, 0, len);
+			lastLen = len;
+			++*(std::atomic<int> *)param;
+		},
+		&calls);
+	EXPECT_EQ(stub.getOutputRate(), 22050);
+	for (int i = 0; i < 200 && calls.load() < 3; ++i) {
+		SDL_Delay(10);
+	}
+	EXPECT_GE(calls.load(), 3);
+	EXPECT_EQ(lastLen.load(), 256 * 4);
+	stub.lockAudio();
+	const int frozen = calls.load();
+	SDL_Delay(60);
+	EXPECT_EQ(calls.load(), frozen); // the lock keeps the callback out
+	stub.unlockAudio();
+	stub.stopAudio();
+	EXPECT_EQ(stub.getOutputRate(), 22050); // kept after closing
+}
+
+TEST(SystemStubSDL, ShutdownTwiceIsHarmless) {
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	SystemStub *stub = SystemStub_SDL_create();
+	stub->shutdown(); // before init, too
+	stub->init("Kavelto", 640, 480);
+	stub->shutdown();
+	stub->shutdown();
+	delete stub;
+}
+
+} // namespace
