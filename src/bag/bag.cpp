@@ -6,3 +6,6 @@
 void Game::handleBag() {
 	debug(kDebugGame, "Game::handleBag()");
 }
+
+// The scene view has no overlays yet.
+void Game::drawSceneOverlays() {}

@@ -48,6 +48,21 @@ public:
 	void updateKeysPressedTable();
 	void updateMouseButtonsMask();
 
+	// game/objects.cpp
+	void updateObjects();
+	void reinitializeObject(int num);
+
+	// game/draw.cpp
+	void redrawObjects();
+	void sortObjectsByDepth();
+	void redrawObjectBoxes(int prevNum, int nextNum);
+	void drawSprite(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
+	void drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
+	void copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst);
+	void copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
+	                                   int low, int high);
+	const uint8_t *unpackFrameSprite(int n);
+
 	// game/music.cpp
 	void playMusic(const char *name);
 	void stopMusic();
@@ -58,6 +73,10 @@ public:
 	// parsers/
 	void parseSCN(const char *name);
 	void parseDLG();
+	// Table limits under the names the parsers' checks give them.
+	static constexpr int NUM_VARS = ::NUM_VARS;
+	static constexpr int NUM_BAG_OBJECTS = ::NUM_BAG_OBJECTS;
+	static constexpr int NUM_NEXT_SCENES = ::NUM_NEXT_SCENES;
 
 	// resources/
 	void allocateBuffers();
@@ -75,13 +94,16 @@ public:
 
 	// bag/
 	void handleBag();
+	void drawSceneOverlays();
 
 	// saveload/
 	void saveState(int slot);
 	void loadState(int slot, bool firstPass);
 
-	// platform/win16.cpp
+	// platform/win16.cpp, platform/win16_blit.cpp
 	int win16_sndPlaySound(unsigned op, const char *name);
+	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
+	                       int dstWidth, int dstY, int dstX);
 
 	// Members, in the order of the game state.
 	bool _isDemo = false;
@@ -195,6 +217,11 @@ public:
 
 private:
 	void freeTablePointers();
+	// resources/: loadWGP telling whether the file was taken; a refused file
+	// leaves the loaded background as it was.
+	bool loadBackground(const char *name);
+	void loadGlobalSprites();
+	void fillGlobalSpriteSlots(uint32_t dataSize);
 };
 
 // Names the main loop knows.

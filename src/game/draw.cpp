@@ -1,0 +1,183 @@
+#include "game/game.h"
+
+#include "resources/resource.h"
+#include "shell/util.h"
+
+#include <cstring>
+
+// Scene bitmaps address rows in stored order: row 0 is the bottom row.
+
+// The raw sprite header: width - 1 and height - 1, little-endian.
+static int spriteWidth(const uint8_t *sprite) {
+	return (sprite[0] | (sprite[1] << 8)) + 1;
+}
+
+static int spriteHeight(const uint8_t *sprite) {
+	return (sprite[2] | (sprite[3] << 8)) + 1;
+}
+
+static const int kRawSpriteHeaderSize = 4;
+static const int kSceneNumberNoOverlays = -1000;
+static const int kDemoHiddenObjectScene = 1; // the demo leaves out drawing entry 14 there
+static const int kDemoHiddenDrawingEntry = 14;
+
+static void drawSpriteRows(int x, int y, const uint8_t *sprite, SceneBitmap *dst, bool mirrored) {
+	const int w = spriteWidth(sprite), h = spriteHeight(sprite);
+	if (x > dst->w || x + w <= 0 || y > dst->h || y + h <= 0) {
+		return;
+	}
+	const uint8_t *pixels = sprite + kRawSpriteHeaderSize;
+	const int r0 = (y < 0) ? -y : 0, r1 = (y + h - 1 > dst->h) ? dst->h - y : h - 1;
+	for (int r = r0; r <= r1; ++r) {
+		const uint8_t *src = pixels + r * w;
+		uint8_t *row = dst->bits + (y + r) * dst->pitch;
+		for (int c = 0; c < w; ++c) {
+			const int col = mirrored ? x + w - 1 - c : x + c;
+			if (src[c] != 0 && col >= 0 && col <= dst->w) {
+				row[col] = src[c];
+			}
+		}
+	}
+}
+
+void Game::drawSprite(int x, int y, const uint8_t *sprite, SceneBitmap *dst) {
+	drawSpriteRows(x, y, sprite, dst, false);
+}
+
+void Game::drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst) {
+	drawSpriteRows(x, y, sprite, dst, true);
+}
+
+// Copies the rectangle with bottom-left pixel (x, y), through an optional
+// colour filter: a pixel with low <= v < high leaves the destination alone.
+static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst, int low, int high) {
+	const int maxX = (src->w < dst->w) ? src->w : dst->w;
+	const int maxY = (src->h < dst->h) ? src->h : dst->h;
+	if (x > maxX || w <= 0 || x + w <= 0 || y >= maxY || h <= 0 || y + h <= 0) {
+		return;
+	}
+	const int x0 = (x < 0) ? 0 : x, x1 = (x + w - 1 > maxX) ? maxX : x + w - 1;
+	const int y0 = (y < 0) ? 0 : y, y1 = (y + h - 1 > maxY) ? maxY : y + h - 1;
+	for (int row = y0; row <= y1; ++row) {
+		const uint8_t *s = src->bits + row * src->pitch;
+		uint8_t *d = dst->bits + row * dst->pitch;
+		for (int col = x0; col <= x1; ++col) {
+			if (s[col] < low || s[col] >= high) {
+				d[col] = s[col];
+			}
+		}
+	}
+}
+
+void Game::copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst) {
+	copyRect(x, y, w, h, src, dst, 0, 0);
+}
+
+void Game::copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
+                                         int low, int high) {
+	copyRect(x, y, w, h, src, dst, low, high);
+}
+
+// Largest z first. The exact shell sort decides the order of equal depths.
+void Game::sortObjectsByDepth() {
+	const int count = _sceneObjectsCount;
+	for (int k = 0; k < count; ++k) {
+		_sortedSceneObjectsTable[k] = &_sceneObjectsTable[k];
+	}
+	for (int gap = count / 2; gap > 0; gap /= 2) {
+		for (int i = gap; i < count; ++i) {
+			for (int j = i - gap; j >= 0 && _sortedSceneObjectsTable[j]->z < _sortedSceneObjectsTable[j + gap]->z;
+			     j -= gap) {
+				SceneObject *tmp = _sortedSceneObjectsTable[j];
+				_sortedSceneObjectsTable[j] = _sortedSceneObjectsTable[j + gap];
+				_sortedSceneObjectsTable[j + gap] = tmp;
+			}
+		}
+	}
+}
+
+void Game::redrawObjectBoxes(int prevNum, int nextNum) {
+	debug(kDebugGame, "Game::redrawObjectBoxes(%d, %d)", prevNum, nextNum);
+	const int bitmapH = _bitmapBuffer1.h + 1;
+	for (int i = 0; i < kSceneBoxGroups; ++i) {
+		for (int j = 0; j < _boxesCountTable[i]; ++j) {
+			const Box *box = derefBox(i, j);
+			if (box->state != kBoxRedraw) {
+				continue;
+			}
+			if (_sortedSceneObjectsTable[prevNum]->z < box->z) {
+				continue;
+			}
+			if (prevNum != nextNum && !(_sortedSceneObjectsTable[nextNum]->z < box->z)) {
+				continue;
+			}
+			// The area's bottom stored row is H - y2: it covers the screen rows
+			// y1 - 1 to y2 - 1.
+			const int x = box->x1, w = box->x2 - box->x1 + 1, h = box->y2 - box->y1 + 1;
+			const int y = bitmapH - box->y2;
+			if (box->endColor == 0) {
+				copyBitmapRect(x, y, w, h, &_bitmapBuffer3, &_bitmapBuffer1);
+			} else {
+				copyBitmapRectExcludingColors(x, y, w, h, &_bitmapBuffer3, &_bitmapBuffer1, box->startColor,
+				                              box->startColor + box->endColor - 1);
+			}
+		}
+	}
+}
+
+// Unpacks frame n into the scratch buffer; null when the frame is outside
+// the loaded table or does not unpack to a whole raw sprite.
+const uint8_t *Game::unpackFrameSprite(int n) {
+	if (n < 0 || n >= _sceneObjectFramesCount || !_sceneObjectFramesTable[n].data || !_tempDecodeBuffer) {
+		return nullptr;
+	}
+	const uint32_t size = decompressData(_sceneObjectFramesTable[n].data, _tempDecodeBuffer);
+	if (size < uint32_t(kRawSpriteHeaderSize) || size > kTempDecodeBufferSize) {
+		return nullptr;
+	}
+	const uint8_t *sprite = _tempDecodeBuffer;
+	if (uint32_t(kRawSpriteHeaderSize) + uint32_t(spriteWidth(sprite)) * uint32_t(spriteHeight(sprite)) > size) {
+		return nullptr;
+	}
+	return sprite;
+}
+
+void Game::redrawObjects() {
+	if (!_bitmapBuffer1.bits || !_bitmapBuffer3.bits) {
+		return;
+	}
+	sortObjectsByDepth();
+	const int bitmapH = _bitmapBuffer1.h + 1;
+	if (_sceneObjectsCount > 0) {
+		int prev = -1;
+		for (int i = 0; i < _sceneObjectsCount; ++i) {
+			const SceneObject *o = _sortedSceneObjectsTable[i];
+			if (o->state != 1 && o->state != 2) {
+				continue;
+			}
+			if (prev >= 0) {
+				redrawObjectBoxes(prev, i);
+			}
+			const uint8_t *sprite = unpackFrameSprite(o->frameNum);
+			const bool hidden = _isDemo && _sceneNumber == kDemoHiddenObjectScene && i == kDemoHiddenDrawingEntry;
+			if (sprite && !hidden) {
+				const int row = int16_t(bitmapH - o->y - _sceneObjectFramesTable[o->frameNum].height);
+				if (o->flip == kFlipMirrored) {
+					drawSpriteMirrored(o->x, row, sprite, &_bitmapBuffer1);
+				} else {
+					drawSprite(o->x, row, sprite, &_bitmapBuffer1);
+				}
+			}
+			prev = i;
+		}
+		if (prev >= 0) {
+			redrawObjectBoxes(prev, prev);
+		}
+	}
+	if (_sceneNumber != kSceneNumberNoOverlays && _sceneObjectsCount > 0) {
+		drawSceneOverlays();
+	}
+	const int w = _bitmapBuffer1.w + 1, h = _bitmapBuffer1.h + 1;
+	win16_stretchBits(&_bitmapBuffer1, h, w, 0, 0, h, w, 0, 0);
+	memcpy(_bitmapBuffer1.bits, _bitmapBuffer3.bits, kScreenWidth * kScreenHeight);
+}

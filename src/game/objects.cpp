@@ -1,0 +1,98 @@
+#include "game/game.h"
+
+#include "shell/util.h"
+
+// True when frame index n lies in the loaded part of the frame table.
+static bool isLoadedFrame(int n, int count) {
+	return n >= 0 && n < count;
+}
+
+void Game::updateObjects() {
+	debug(kDebugGame, "Game::updateObjects()");
+	redrawObjects();
+	if (_sceneObjectsCount == 0) {
+		return;
+	}
+	for (int i = 0; i < _sceneObjectsCount; ++i) {
+		if (_sceneObjectsTable[i].state == -1) {
+			_sceneObjectsTable[i].state = 0;
+		}
+	}
+	for (int i = 0; i < _sceneObjectsCount; ++i) {
+		SceneObject *so = &_sceneObjectsTable[i];
+		so->statePrev = so->state;
+		if (so->state != 1) {
+			continue;
+		}
+		so->motionNum1 = so->motionNum2;
+		so->flipPrev = so->flip;
+		so->zPrev = so->z;
+		so->xPrev = so->x;
+		so->yPrev = so->y;
+		so->frameNumPrev = so->frameNum;
+		KV_CHECK(so->frameNumPrev >= 0 && so->frameNumPrev < _sceneObjectFramesCount);
+		KV_CHECK(so->motionNum2 >= 0 && so->motionNum2 < _sceneObjectMotionsCount);
+		const SceneObjectFrame &a = _sceneObjectFramesTable[so->frameNumPrev];
+		so->frameNum = int16_t(_sceneObjectMotionsTable[so->motionNum2].firstFrameIndex + a.nextFrameNum);
+		// A successor outside the frame table is caught by the next update's
+		// check; until then the object stays where it is.
+		if (!isLoadedFrame(so->frameNum, _sceneObjectFramesCount)) {
+			continue;
+		}
+		const SceneObjectFrame &b = _sceneObjectFramesTable[so->frameNum];
+		if (so->flip == kFlipMirrored) {
+			so->x = int16_t(so->xPrev + (a.xOffset - b.xOffset) + (a.width - b.width));
+		} else {
+			so->x = int16_t(so->xPrev + (b.xOffset - a.xOffset));
+		}
+		so->y = int16_t(so->yPrev + (b.yOffset - a.yOffset));
+	}
+}
+
+// Values of SceneObject::mode.
+enum {
+	kModeAlways = 1,   // restarted animated whenever inactive
+	kModeRandom = 2,   // restarted animated by chance
+	kModeStill = 3,    // restarted still whenever inactive
+};
+
+void Game::reinitializeObject(int num) {
+	debug(kDebugGame, "Game::reinitializeObject(%d)", num);
+	SceneObject *so = derefSceneObject(num);
+	if (so->state == 1 || so->state == 2) {
+		return;
+	}
+	int16_t newState;
+	switch (so->mode) {
+	case kModeAlways: newState = 1; break;
+	case kModeStill: newState = 2; break;
+	case kModeRandom:
+		if (int16_t((so->modeRndMul * _rnd.getNumber()) / 32768) != 0) {
+			return;
+		}
+		newState = 1;
+		break;
+	default: return;
+	}
+	so->motionNum2 = so->motionNum1 = int16_t(so->motionFirst + so->motionInit);
+	so->x = so->xInit;
+	so->y = so->yInit;
+	so->flip = so->flipPrev = so->flipInit;
+	so->z = so->zPrev = so->zInit;
+	// The start motion and frame come from the object file: check them before
+	// the tables are read.
+	KV_CHECK(so->motionNum2 >= 0 && so->motionNum2 < _sceneObjectMotionsCount);
+	so->frameNum = int16_t(_sceneObjectMotionsTable[so->motionNum2].firstFrameIndex + so->frameInit);
+	const SceneObjectFrame *frame = derefSceneObjectFrame(so->frameNum);
+	if (so->flip == kFlipMirrored) {
+		so->x = int16_t(so->x - frame->width + 1);
+	} else if (so->flip == kFlipVertical) {
+		so->y = int16_t(so->y - frame->height + 1);
+	}
+	if (so->state == 0) {
+		so->xPrev = so->x;
+		so->yPrev = so->y;
+		so->frameNumPrev = so->frameNum;
+	}
+	so->state = so->statePrev = newState;
+}

@@ -1,0 +1,21 @@
+// Sizes and names shared by the resource loaders, the tools and the tests.
+//
+// The three resource buffers are allocated once (allocateBuffers) and reused:
+// every background must fit kBitmapBufferSize bytes as loaded (header,
+// palette, pixels), and every sprite kTempDecodeBufferSize bytes unpacked.
+#pragma once
+
+#include <cstdint>
+
+static const int kTempDecodeBufferSize = 65535;
+static const int kBitmapBufferSize = 309288; // header, palette and a 640 x 480 picture
+
+static const char *const kGlobalWgpName = "..\\kavelto.wgp";
+static const char *const kGlobalSprName = "..\\kavelto.spr";
+static const char *const kGlobalOvrName = "..\\kavelto.ovr";
+// The global sprite file and the game-over overlay hold their packed stream
+// after two unused bytes.
+static const int kGlobalFileStreamOffset = 2;
+
+static const int kGlobalSpritesFull = 182;
+static const int kGlobalSpritesDemo = 171;
