@@ -47,3 +47,8 @@ void Game::freeGlobalResources() {
 void Game::loadMOV(const char *name) {
 	debug(kDebugResource, "Game::loadMOV('%s')", name);
 }
+
+// Packed streams are not unpacked yet: nothing comes out.
+uint32_t Game::decompressData(const uint8_t *, uint8_t *) {
+	return 0;
+}
