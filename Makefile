@@ -33,6 +33,13 @@ test: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) tsan
+
+# The audio threads under ThreadSanitizer: only the program that needs it.
+tsan: deps
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON
+	cmake --build build-tsan -j $(JOBS) --target kv-tests-threads
+	cd build-tsan && ctest --output-on-failure -R '^audio-threads$$'
 
 bench: build
 	./build/kv-bench

@@ -1,5 +1,8 @@
 #include "audio/mixer.h"
 
+#include "audio/mixer_channel_vorbis.h"
+#include "audio/mixer_channel_wav.h"
+
 #include "platform/systemstub.h"
 #include "shell/file.h"
 #include "shell/util.h"
@@ -30,17 +33,23 @@ void Mixer::closeAudio() {
 	}
 }
 
-// No channel kinds exist yet: every sound is refused and its file dropped.
+// The whole WAV is read here, under the lock; the caller closes f.
 void Mixer::playSoundWav(File *f, int *soundId) {
 	debug(kDebugMixer, "Mixer::playSoundWav()");
-	(void)f;
-	*soundId = -1;
+	_stub->lockAudio();
+	playSound(f, soundId, new MixerChannel_Wav);
+	_stub->unlockAudio();
 }
 
+// f passes to the channel, which destroys it with itself (also when the
+// sound is refused).
 void Mixer::playSoundVorbis(File *f, int *soundId) {
 	debug(kDebugMixer, "Mixer::playSoundVorbis()");
-	delete f;
-	*soundId = -1;
+	_stub->lockAudio();
+	MixerChannel_Vorbis *channel = new MixerChannel_Vorbis;
+	channel->_loop = true;
+	playSound(f, soundId, channel);
+	_stub->unlockAudio();
 }
 
 void Mixer::playSound(File *f, int *soundId, MixerChannel *channel) {
@@ -68,6 +77,9 @@ int Mixer::generateSoundId(int channel) {
 	return channel | (_soundIdCounter << 4);
 }
 
+// Every id handed in was made by this mixer (none is stored in a file), so a
+// slot beyond the four is a broken invariant: both queries check it before
+// taking the lock rather than treat it as a sound that has ended.
 bool Mixer::isSoundPlaying(int soundId) {
 	debug(kDebugMixer, "Mixer::isSoundPlaying() 0x%X", soundId);
 	if (soundId == -1) {

@@ -18,7 +18,8 @@ public:
 	virtual ~MixerChannel() {}
 	// Reads the sound from f for an output rate; false when it cannot play.
 	virtual bool load(File *f, int outputRate) = 0;
-	// Adds up to frames stereo frames into dst; returns the frames delivered.
+	// Adds up to frames stereo frames into dst; returns how much it delivered
+	// (WAV: frames, Vorbis: samples), 0 or less once it has ended.
 	virtual int readSamples(int16_t *dst, int frames) = 0;
 };
 

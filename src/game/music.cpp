@@ -1,11 +1,61 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
+#include "shell/file.h"
 #include "shell/util.h"
 
-// Music tracks are not played yet.
+#include <cstdio>
+#include <strings.h>
+
+// The game's MIDI music names and the Ogg Vorbis track that replaces each,
+// searched in this order. Track 3 serves two names; none maps to track 1.
+static const struct {
+	const char *name;
+	int track;
+} kMusicTracks[] = {
+	{"..\\midi\\flyaway.mid", 2},   {"..\\midi\\jungle1.mid", 3},   {"..\\midi\\sadialog.mid", 4},
+	{"..\\midi\\caves.mid", 5},     {"..\\midi\\jungle2.mid", 6},   {"..\\midi\\darkcave.mid", 7},
+	{"..\\midi\\waterdiv.mid", 8},  {"..\\midi\\merian1.mid", 9},   {"..\\midi\\telquad.mid", 10},
+	{"..\\midi\\gameover.mid", 11}, {"..\\midi\\complete.mid", 12}, {"..\\midi\\musik.mid", 3},
+};
+
+static const int kTrackPathSize = 512;
+
+// The track number for a MIDI name, ignoring case; 0 when it has none.
+static int findMusicTrack(const char *name) {
+	for (const auto &m : kMusicTracks) {
+		if (strcasecmp(m.name, name) == 0) {
+			return m.track;
+		}
+	}
+	return 0;
+}
+
 void Game::playMusic(const char *name) {
+	KV_CHECK(_musicTrack == 0);
+	if (name[0] == 0) {
+		return;
+	}
 	debug(kDebugGame, "Game::playMusic('%s')", name);
+	stopMusic();
+	const int track = findMusicTrack(name);
+	if (track == 0) {
+		warning("Unable to find mapping for midi music '%s'", name);
+		return;
+	}
+	char path[kTrackPathSize];
+	const int len = snprintf(path, sizeof(path), "%s/track%02d.ogg", _musicPath, track);
+	if (len < 0 || len >= kTrackPathSize) {
+		return; // a cut path would name another file
+	}
+	debug(kDebugGame, "playMusic('%s') track %s", name, path);
+	// A plain path, not a game file name: the music folder is not indexed.
+	File *f = new File;
+	if (f->open(path, "rb")) {
+		_mixer->playSoundVorbis(f, &_mixerMusicId);
+	} else {
+		delete f;
+	}
 }
 
 void Game::stopMusic() {
