@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct OptionsCase {
 	bool accepted;
 	const char *data, *save, *music;
 };
+
+void PrintTo(const OptionsCase &c, std::ostream *os) {
+	*os << "kv";
+	for (const std::string &a : c.args) {
+		*os << " '" << a << "'";
+	}
+}
 
 class OptionsTest : public testing::TestWithParam<OptionsCase> {};
 

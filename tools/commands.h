@@ -10,3 +10,9 @@ struct Command {
 
 // The table of commands, ended by an entry with a null name.
 extern const Command kCommands[];
+
+int cmdInfo(int argc, char *argv[]);
+int cmdPng(int argc, char *argv[]);
+int cmdPack(int argc, char *argv[]);
+int cmdUnpack(int argc, char *argv[]);
+int cmdScene(int argc, char *argv[]);

@@ -9,6 +9,11 @@
 
 // Commands, in the order the usage text lists them.
 const Command kCommands[] = {
+	{"info", "FILE", cmdInfo},
+	{"png", "FILE OUT.png [PALETTE.WGP]", cmdPng},
+	{"pack", "IN OUT", cmdPack},
+	{"unpack", "IN OUT", cmdUnpack},
+	{"scene", "FILE.SCN", cmdScene},
 	{nullptr, nullptr, nullptr},
 };
 

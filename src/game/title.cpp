@@ -1,9 +1,31 @@
 #include "game/game.h"
 
-// The three title pictures shown before the first scene.
-static const char *const kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+#include "platform/systemstub.h"
 
-// Backgrounds cannot be loaded yet: the title pictures are skipped.
+// The three title pictures shown before the first scene.
+static const char *const kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp",
+											"..\\wgp\\title2.bmp"};
+
+// Each picture stays until Return; quitting ends the sequence at once. A
+// picture that cannot be loaded (reported by the loader) is passed over, and
+// one smaller than the screen is drawn at its own size.
 void Game::displayTitleBitmaps() {
-	(void)kTitleBitmaps;
+	for (const char *name : kTitleBitmaps) {
+		if (!loadBackground(name)) {
+			continue;
+		}
+		_stub->setPalette(_bitmapBuffer0 + kBitmapPaletteOffset, 256);
+		const int w = _bitmapBuffer1.w + 1 < kScreenWidth ? _bitmapBuffer1.w + 1 : kScreenWidth;
+		const int h = _bitmapBuffer1.h + 1 < kScreenHeight ? _bitmapBuffer1.h + 1 : kScreenHeight;
+		_stub->copyRect(0, 0, w, h, _bitmapBuffer1.bits, _bitmapBuffer1.pitch, false);
+		_stub->presentScreen();
+		do {
+			_stub->sleepMs(kFrameSleepMs);
+			_stub->handleEvents();
+			if (_stub->_quitRequested) {
+				return;
+			}
+		} while (!_stub->_input.returnPressed);
+		_stub->_input.returnPressed = false;
+	}
 }

@@ -1,0 +1,32 @@
+// A data directory made for one test, removed with its object.
+//
+// Files are added under their game names: "..\wgp\title.bmp" lands in
+// wgp/title.bmp, a bare scene name such as "-01.SCN" in SCN/, the way the
+// game's data directory is laid out.
+#pragma once
+
+#include "bytes.h"
+
+#include <string>
+
+class DataDir {
+public:
+	DataDir();
+	~DataDir();
+	DataDir(const DataDir &) = delete;
+	DataDir &operator=(const DataDir &) = delete;
+
+	const std::string &path() const { return _path; }
+	// Writes data under the game name; returns the file's path.
+	std::string add(const std::string &gameName, const Bytes &data);
+	// Writes data at a path relative to the directory.
+	std::string addFile(const std::string &relative, const Bytes &data);
+	// An empty startup scene, so that a Game built on the directory finds one.
+	void addStartupScene();
+
+private:
+	std::string _path;
+};
+
+// The path below the data directory that a game name stands for.
+std::string gameNameToPath(const std::string &gameName);

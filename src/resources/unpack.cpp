@@ -1,0 +1,301 @@
+#include "resources/unpack.h"
+
+#include "game/game.h"
+#include "shell/util.h"
+
+#include <cstring>
+
+static inline uint16_t le16(const uint8_t *p) {
+	return uint16_t(p[0] | (p[1] << 8));
+}
+
+static inline uint32_t le32(const uint8_t *p) {
+	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+bool readPackedStreamHeader(const uint8_t *src, size_t srcLen, PackedStreamHeader *hdr) {
+	if (!src || srcLen < kPackedHeaderSize) {
+		return false;
+	}
+	hdr->unpackedSize = le32(src);
+	hdr->units = le32(src + 4);
+	return true;
+}
+
+uint64_t packedStreamSize(const PackedStreamHeader &hdr) {
+	return kPackedHeaderSize + uint64_t(hdr.units) * kPackedUnitSize;
+}
+
+// A block's checksum: a 16-bit rotate right by one, then exclusive or, for
+// each little-endian word after the stored checksum.
+static uint16_t blockChecksum(const uint8_t *p, uint32_t words) {
+	uint16_t c = 0;
+	for (uint32_t i = 0; i < words; ++i, p += 2) {
+		c = uint16_t(((c >> 1) | ((c & 1) << 15)) ^ le16(p));
+	}
+	return c;
+}
+
+namespace {
+
+// How the token loop of one block ended.
+enum BlockEnd {
+	kEndOfStream,
+	kEndOfBlock,
+	kBlockFailed,
+};
+
+// The token loop of one block. Bits come from the least significant end of
+// the control word; right after its 16th bit the next control word is taken
+// from the input, before any operand byte of the current token. A control
+// word that would lie past the input is only an error once a bit of it is
+// needed, so a stream may end on a full control word.
+struct BlockDecoder {
+	const uint8_t *in, *end;
+	uint8_t *dst;
+	size_t out, dstLen, history;
+	UnpackStatus status;
+	uint32_t ctrl; // bits not taken yet, above a marker bit that tells when it is empty
+	bool ctrlMissing;
+
+	void refill() {
+		if (end - in >= 2) {
+			ctrl = le16(in) | 0x10000u;
+			ctrlMissing = false;
+			in += 2;
+		} else {
+			ctrlMissing = true;
+			in = end;
+		}
+	}
+
+	// -1 when the control word needed lies past the input.
+	int bit() {
+		if (ctrlMissing) {
+			return -1;
+		}
+		const int b = ctrl & 1;
+		ctrl >>= 1;
+		if (ctrl == 1) {
+			refill();
+		}
+		return b;
+	}
+
+	int byte() {
+		if (in >= end) {
+			return -1;
+		}
+		return *in++;
+	}
+
+	bool fail(UnpackStatus s) {
+		status = s;
+		return false;
+	}
+
+	bool copyMatch(size_t dist, size_t len) {
+		if (dist > out + history) {
+			return fail(kUnpackBadMatch);
+		}
+		if (len > dstLen - out) {
+			return fail(kUnpackOverflow);
+		}
+		uint8_t *d = dst + out;
+		const uint8_t *s = d - dist;
+		if (dist >= len) {
+			memcpy(d, s, len);
+		} else {
+			for (size_t i = 0; i < len; ++i) {
+				d[i] = s[i]; // overlapping: a run of the bytes just produced
+			}
+		}
+		out += len;
+		return true;
+	}
+
+	BlockEnd run();
+};
+
+BlockEnd BlockDecoder::run() {
+	for (;;) {
+		const int flag = bit();
+		if (flag < 0) {
+			status = kUnpackTruncated;
+			return kBlockFailed;
+		}
+		if (flag == 1) {
+			const int b = byte();
+			if (b < 0) {
+				status = kUnpackTruncated;
+				return kBlockFailed;
+			}
+			if (out >= dstLen) {
+				status = kUnpackOverflow;
+				return kBlockFailed;
+			}
+			dst[out++] = uint8_t(b);
+			continue;
+		}
+		const int kind = bit();
+		if (kind < 0) {
+			status = kUnpackTruncated;
+			return kBlockFailed;
+		}
+		if (kind == 1) {
+			// Long match: M = offset high bits (5) | length (3) | offset low bits (8).
+			const int lo = byte(), hi = byte();
+			if (hi < 0) {
+				status = kUnpackTruncated;
+				return kBlockFailed;
+			}
+			const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
+			const size_t dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+			size_t len = (m >> 8) & 7;
+			if (len != 0) {
+				len += 2;
+			} else {
+				const int b = byte();
+				switch (b) {
+				case -1: status = kUnpackTruncated; return kBlockFailed;
+				case 0: return kEndOfStream;
+				case 1: continue; // no-op
+				case 2: return kEndOfBlock;
+				default: len = size_t(b) + 1; break;
+				}
+			}
+			if (!copyMatch(dist, len)) {
+				return kBlockFailed;
+			}
+		} else {
+			// Short match: two length bits, then a one-byte offset.
+			const int b1 = bit();
+			const int b2 = b1 < 0 ? -1 : bit();
+			const int off = b2 < 0 ? -1 : byte();
+			if (off < 0) {
+				status = kUnpackTruncated;
+				return kBlockFailed;
+			}
+			if (!copyMatch(size_t(256 - off), size_t(2 + 2 * b1 + b2))) {
+				return kBlockFailed;
+			}
+		}
+	}
+}
+
+} // namespace
+
+UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
+						  bool reportChecksums) {
+	UnpackResult r = {kUnpackOk, 0, 0, 0};
+	PackedStreamHeader hdr;
+	if (!readPackedStreamHeader(src, srcLen, &hdr)) {
+		r.status = kUnpackTruncated;
+		return r;
+	}
+	r.unpackedSize = hdr.unpackedSize;
+	const uint64_t streamSize = packedStreamSize(hdr);
+	const size_t avail = streamSize < srcLen ? size_t(streamSize) : srcLen;
+	BlockDecoder d = {nullptr, src + avail, dst, 0, dstLen, history, kUnpackOk, 0, false};
+	uint32_t units = hdr.units;
+	for (size_t block = kPackedHeaderSize; units != 0; block += kPackedBlockSize) {
+		uint32_t words;
+		if (units > kPackedBlockUnits) {
+			words = kPackedBlockSize / 2 - 1;
+			units -= kPackedBlockUnits;
+		} else {
+			words = 8 * units - 1;
+			units = 0;
+		}
+		if (block + 2 + 2 * size_t(words) > avail) {
+			r.status = kUnpackTruncated;
+			break;
+		}
+		const uint16_t stored = le16(src + block);
+		const uint16_t computed = blockChecksum(src + block + 2, words);
+		if (stored != computed) {
+			++r.badChecksums;
+			if (reportChecksums) {
+				error("Invalid checksum, expected 0x%X got 0x%X\n", stored, computed);
+			}
+		}
+		d.in = src + block + 2;
+		d.refill();
+		const BlockEnd e = d.run();
+		if (e == kBlockFailed) {
+			r.status = d.status;
+			break;
+		}
+		if (e == kEndOfStream) {
+			break;
+		}
+	}
+	r.written = uint32_t(d.out);
+	return r;
+}
+
+const char *unpackStatusText(UnpackStatus status) {
+	static const char *const kTexts[] = {
+		"unpacked",
+		"the packed data is cut short",
+		"it unpacks to more than its destination holds",
+		"a match reaches before the start of the output",
+	};
+	return kTexts[status];
+}
+
+bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size) {
+	if (len < 4) {
+		return false;
+	}
+	const uint32_t w = uint32_t(le16(p)) + 1, h = uint32_t(le16(p + 2)) + 1;
+	const uint64_t total = 4 + uint64_t(w) * h;
+	if (total > len) {
+		return false;
+	}
+	if (size) {
+		*size = uint32_t(total);
+	}
+	return true;
+}
+
+bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why) {
+	PackedStreamHeader hdr;
+	if (!readPackedStreamHeader(src, srcLen, &hdr) || packedStreamSize(hdr) > srcLen) {
+		*why = unpackStatusText(kUnpackTruncated);
+		return false;
+	}
+	if (hdr.unpackedSize > dstLen) {
+		*why = unpackStatusText(kUnpackOverflow);
+		return false;
+	}
+	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, false);
+	if (r.status != kUnpackOk) {
+		*why = unpackStatusText(r.status);
+		return false;
+	}
+	if (!rawSpriteFits(dst, r.written, nullptr)) {
+		*why = "it does not unpack to a whole sprite";
+		return false;
+	}
+	return true;
+}
+
+// The stream's own header bounds both sides: the caller guarantees that src
+// holds the whole stream and dst its unpacked size. A stream that breaks its
+// own header is reported and gives 0.
+uint32_t Game::decompressData(const uint8_t *src, uint8_t *dst) {
+	PackedStreamHeader hdr;
+	if (!readPackedStreamHeader(src, kPackedHeaderSize, &hdr) || !dst) {
+		error("Unable to unpack data: no data");
+		return 0;
+	}
+	const uint64_t size = packedStreamSize(hdr);
+	const size_t srcLen = size > SIZE_MAX ? SIZE_MAX : size_t(size);
+	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, true);
+	if (r.status != kUnpackOk) {
+		error("Unable to unpack data: %s", unpackStatusText(r.status));
+		return 0;
+	}
+	return r.unpackedSize;
+}

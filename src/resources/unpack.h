@@ -1,0 +1,59 @@
+// The packed stream: every sprite, the "WP" background chunks and the global
+// sprite files are stored in it.
+//
+// Layout: uint32 unpacked size, uint32 length in 16-byte units, then blocks of
+// 4096 bytes (the last one shorter), each a uint16 checksum and a run of
+// tokens under 16-bit control words. unpackStream is the decoder; it never
+// reads outside the bytes it is given, never writes outside its destination
+// and never lets a match reach further back than the history it is allowed,
+// whatever the stream holds: it stops and says why instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+static const uint32_t kPackedHeaderSize = 8;
+static const uint32_t kPackedUnitSize = 16;
+static const uint32_t kPackedBlockSize = 4096;
+static const uint32_t kPackedBlockUnits = kPackedBlockSize / kPackedUnitSize;
+
+struct PackedStreamHeader {
+	uint32_t unpackedSize;
+	uint32_t units;
+};
+
+// False when fewer than the 8 header bytes are given.
+bool readPackedStreamHeader(const uint8_t *src, size_t srcLen, PackedStreamHeader *hdr);
+// Bytes the whole stream occupies, its header included.
+uint64_t packedStreamSize(const PackedStreamHeader &hdr);
+
+enum UnpackStatus {
+	kUnpackOk,
+	kUnpackTruncated, // the header, a block or a token lies beyond the bytes given
+	kUnpackOverflow,  // the output would run past the destination
+	kUnpackBadMatch,  // a match reaches before the start of the output
+};
+
+struct UnpackResult {
+	UnpackStatus status;
+	uint32_t unpackedSize; // as the header says
+	uint32_t written;      // bytes actually produced
+	int badChecksums;      // blocks whose checksum did not match (decoded anyway)
+};
+
+// Unpacks the stream at src (srcLen bytes available) into dst (dstLen bytes).
+// A match may reach up to history bytes before dst (the earlier chunks of a
+// picture unpacked into the same buffer). With reportChecksums, each block
+// whose checksum does not match is reported through error().
+UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
+						  bool reportChecksums);
+const char *unpackStatusText(UnpackStatus status);
+
+// A raw sprite: uint16 width - 1, uint16 height - 1, then width x height
+// palette indices, bottom row first. True when one lies in the len bytes at
+// p; *size receives its size.
+bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size);
+
+// Unpacks a stream that must hold one raw sprite into dst (dstLen bytes); on
+// failure *why tells what is wrong with it.
+bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why);

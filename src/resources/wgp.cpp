@@ -1,0 +1,147 @@
+#include "resources/wgp.h"
+
+#include "game/game.h"
+#include "resources/resource.h"
+#include "resources/unpack.h"
+#include "shell/file.h"
+#include "shell/fs.h"
+#include "shell/util.h"
+
+#include <cstring>
+
+static const uint32_t kBitmapFileHeaderSize = 14; // "BM", file size, 8 ignored bytes
+static const uint32_t kChunkBufferSize = 65535;
+
+static uint32_t le32(const uint8_t *p) {
+	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+static bool readBitmapWGP(File *f, const char *name, uint8_t *buf, uint32_t bufSize, WgpInfo *info) {
+	const uint32_t fileSize = f->readUint32LE();
+	f->seek(8, SEEK_CUR);
+	if (fileSize < kBitmapFileHeaderSize + kWgpBitmapPixelOffset) {
+		error("Background '%s' is too small (%u bytes)", name, fileSize);
+		return false;
+	}
+	if (fileSize - kBitmapFileHeaderSize > bufSize) {
+		error("Background '%s' is larger than %u bytes", name, bufSize);
+		return false;
+	}
+	info->dataSize = fileSize - kBitmapFileHeaderSize;
+	if (f->read(buf, info->dataSize) != info->dataSize) {
+		error("Background '%s' is cut short", name);
+		return false;
+	}
+	info->pixelOffset = kWgpBitmapPixelOffset;
+	return true;
+}
+
+static bool readPackedWGP(File *f, const char *name, uint8_t *buf, uint32_t bufSize, uint8_t *chunkBuf,
+						  WgpInfo *info) {
+	uint32_t total = 0;
+	for (;;) {
+		uint8_t len[2];
+		if (f->read(len, 2) != 2) {
+			break; // the chunks end where the file ends
+		}
+		const uint32_t chunkLen = len[0] | (len[1] << 8);
+		if (chunkLen == 0) {
+			continue;
+		}
+		++info->chunks;
+		if (f->read(chunkBuf, chunkLen) != chunkLen) {
+			error("Background '%s': chunk %d is cut short", name, info->chunks);
+			return false;
+		}
+		PackedStreamHeader hdr;
+		if (!readPackedStreamHeader(chunkBuf, chunkLen, &hdr) || packedStreamSize(hdr) > chunkLen) {
+			error("Background '%s': chunk %d is cut short", name, info->chunks);
+			return false;
+		}
+		if (hdr.unpackedSize > bufSize - total) {
+			error("Background '%s' is larger than %u bytes", name, bufSize);
+			return false;
+		}
+		const UnpackResult r = unpackStream(chunkBuf, chunkLen, buf + total, hdr.unpackedSize, total, true);
+		if (r.status != kUnpackOk) {
+			error("Background '%s': chunk %d: %s", name, info->chunks, unpackStatusText(r.status));
+			return false;
+		}
+		total += r.unpackedSize;
+	}
+	if (total < kWgpPackedPixelOffset) {
+		error("Background '%s' is cut short", name);
+		return false;
+	}
+	info->dataSize = total;
+	info->pixelOffset = kWgpPackedPixelOffset;
+	return true;
+}
+
+// The sizes must describe rows that lie inside the data read and fit the
+// 16-bit fields of a SceneBitmap.
+static bool checkBitmapSize(const char *name, const uint8_t *buf, WgpInfo *info) {
+	info->width = le32(buf + 4);
+	info->height = le32(buf + 8);
+	info->pixelBytes = info->dataSize - info->pixelOffset;
+	const uint64_t pitch = (uint64_t(info->width) + 3) & ~uint64_t(3);
+	if (info->width == 0 || info->height == 0 || pitch > 0xFFFF || info->height > 0x10000 ||
+		pitch * info->height > info->pixelBytes) {
+		error("Background '%s' has no room for a %u x %u picture", name, info->width, info->height);
+		return false;
+	}
+	info->pitch = uint32_t(pitch);
+	return true;
+}
+
+bool readWGP(File *f, const char *name, uint8_t *buf, uint32_t bufSize, uint8_t *chunkBuf, WgpInfo *info) {
+	memset(info, 0, sizeof(*info));
+	info->format = f->readUint16LE();
+	bool ok;
+	switch (info->format) {
+	case kWgpFormatBitmap: ok = readBitmapWGP(f, name, buf, bufSize, info); break;
+	case kWgpFormatPacked: ok = readPackedWGP(f, name, buf, bufSize, chunkBuf, info); break;
+	default: error("Invalid wgp format %X", info->format); return false;
+	}
+	return ok && checkBitmapSize(name, buf, info);
+}
+
+void Game::loadWGP(const char *name) {
+	loadBackground(name);
+}
+
+// The file is read into _bitmapBuffer2 (its chunks staged in the scratch
+// buffer) and only taken over into _bitmapBuffer0 once it proved whole, so a
+// refused file leaves the loaded background as it was; the working copy is
+// then restored from it.
+bool Game::loadBackground(const char *name) {
+	debug(kDebugResource, "Game::loadWGP('%s')", name);
+	if (!_bitmapBuffer0 || !_bitmapBuffer2 || !_tempDecodeBuffer) {
+		error("Unable to load '%s': no bitmap buffers", name);
+		return false;
+	}
+	File *f = _fs->open(name, true);
+	if (!f) {
+		return false;
+	}
+	WgpInfo info;
+	const bool ok = readWGP(f, name, _bitmapBuffer2, kBitmapBufferSize, _tempDecodeBuffer, &info);
+	_fs->close(f);
+	if (!ok) {
+		if (_bitmapBuffer3.bits) {
+			memcpy(_bitmapBuffer2, _bitmapBuffer3.bits,
+				   size_t(_bitmapBuffer3.pitch) * (_bitmapBuffer3.h + 1));
+		}
+		return false;
+	}
+	memcpy(_bitmapBuffer0, _bitmapBuffer2, info.dataSize);
+	_loadDataState = 1;
+	_bitmapBuffer1.w = uint16_t(info.width - 1);
+	_bitmapBuffer1.h = uint16_t(info.height - 1);
+	_bitmapBuffer1.pitch = uint16_t(info.pitch);
+	_bitmapBuffer1.bits = _bitmapBuffer2;
+	_bitmapBuffer3 = _bitmapBuffer1;
+	_bitmapBuffer3.bits = _bitmapBuffer0 + info.pixelOffset;
+	memmove(_bitmapBuffer2, _bitmapBuffer2 + info.pixelOffset, info.pixelBytes);
+	return true;
+}

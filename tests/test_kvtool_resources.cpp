@@ -1,0 +1,196 @@
+// kvtool info, png, pack and unpack as processes, on kit-made files and on
+// damaged ones: a clear message naming the file and status 1, never a crash
+// or a sanitizer report.
+
+#include "bytes.h"
+#include "data_dir.h"
+#include "mov.h"
+#include "packed.h"
+#include "picture.h"
+#include "spr.h"
+#include "wgp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ToolRun {
+	int status; // exit status, or -1 when the process did not exit normally
+	std::string out, err;
+};
+
+ToolRun kvtool(const DataDir &dir, const std::string &args) {
+	const std::string outPath = dir.path() + "/stdout.txt", errPath = dir.path() + "/stderr.txt";
+	const std::string cmd = std::string(KVTOOL_BINARY) + " " + args + " >" + outPath + " 2>" + errPath;
+	const int rc = system(cmd.c_str());
+	ToolRun r;
+	r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+	Bytes b;
+	readFileBytes(outPath, &b);
+	r.out.assign(b.begin(), b.end());
+	readFileBytes(errPath, &b);
+	r.err.assign(b.begin(), b.end());
+	return r;
+}
+
+bool contains(const std::string &s, const std::string &part) {
+	return s.find(part) != std::string::npos;
+}
+
+// What any run on any input must show: a status of 0 or 1, a named file
+// when it fails, and nothing from the sanitizers.
+void expectClean(const ToolRun &r, const std::string &file, const std::string &what) {
+	EXPECT_TRUE(r.status == 0 || r.status == 1) << what << ": status " << r.status << "\n" << r.err;
+	EXPECT_FALSE(contains(r.err, "Sanitizer") || contains(r.err, "runtime error")) << what << "\n" << r.err;
+	if (r.status == 1) {
+		EXPECT_TRUE(contains(r.err, file)) << what << "\n" << r.err;
+	}
+}
+
+Bytes sampleSpr() {
+	return makeSpr({{makeSolidSprFrame(3, 2, 1), makeSprFrame(4, 3, std::vector<uint8_t>(12, 7), 0, -2, 5)},
+					{makeSolidSprFrame(5, 5, 0)}});
+}
+
+Bytes sampleMov() {
+	MovWriter w("door.spr", "..\\wgp\\back.wgp", 90);
+	w.sounds({"a.wav", "b.wav", "c.wav"}).boxes({{1, 1, 0, 0, 9, 9}, {2, 2, 1, 1, 5, 5}});
+	w.object({"door", {movtag::className("doors"), movtag::mode(2, 4), movtag::position(3, 4)}});
+	w.object({"key", {}});
+	w.motionNumOffset(2).script(Bytes(37, 0x11));
+	return w.bytes();
+}
+
+TEST(KvtoolResources, PackThenUnpackGivesTheFileBack) {
+	DataDir dir;
+	const struct {
+		const char *name;
+		Bytes data;
+	} files[] = {
+		{"empty", {}},
+		{"one", {9}},
+		{"noise", makePicture(200, 100, kPictureNoise).pixels},
+		{"scene", makePicture(640, 480, kPictureScene).pixels},
+		{"spr", sampleSpr()},
+	};
+	for (const auto &f : files) {
+		const std::string in = dir.addFile(f.name, f.data);
+		const ToolRun pack = kvtool(dir, "pack " + in + " " + in + ".pk");
+		ASSERT_EQ(pack.status, 0) << f.name << pack.err;
+		const ToolRun unpack = kvtool(dir, "unpack " + in + ".pk " + in + ".out");
+		ASSERT_EQ(unpack.status, 0) << f.name << unpack.err;
+		Bytes back;
+		ASSERT_TRUE(readFileBytes(in + ".out", &back));
+		EXPECT_TRUE(back == f.data) << f.name;
+	}
+}
+
+// The PNG is read back by ImageMagick and compared with the picture the
+// background was made from.
+TEST(KvtoolResources, PngOfABackgroundIsThePicture) {
+	ASSERT_EQ(system("convert -version >/dev/null 2>&1"), 0) << "install imagemagick (convert)";
+	DataDir dir;
+	const Picture pic = makePicture(641, 37, kPictureScene, 8);
+	const std::string bm = dir.addFile("back.bm", makeWgpBitmap(pic));
+	const std::string wp = dir.addFile("back.wp", makeWgpPacked(pic));
+	for (const std::string &in : {bm, wp}) {
+		ASSERT_EQ(kvtool(dir, "png " + in + " " + in + ".png").status, 0) << in;
+		ASSERT_EQ(system(("convert " + in + ".png -depth 8 rgb:" + in + ".rgb").c_str()), 0);
+		Bytes rgb;
+		ASSERT_TRUE(readFileBytes(in + ".rgb", &rgb));
+		ASSERT_EQ(rgb.size(), pic.pixels.size() * 3) << in;
+		int wrong = 0;
+		for (size_t i = 0; i < pic.pixels.size(); ++i) {
+			wrong += memcmp(&rgb[3 * i], pic.palette[pic.pixels[i]], 3) != 0;
+		}
+		EXPECT_EQ(wrong, 0) << in;
+	}
+}
+
+TEST(KvtoolResources, PngOfASpriteFileIsASheetOfItsFrames) {
+	ASSERT_EQ(system("convert -version >/dev/null 2>&1"), 0) << "install imagemagick (convert)";
+	DataDir dir;
+	const std::string spr = dir.addFile("s.spr", sampleSpr());
+	ASSERT_EQ(kvtool(dir, "png " + spr + " " + spr + ".png").status, 0);
+	ASSERT_EQ(system(("convert " + spr + ".png -depth 8 rgba:" + spr + ".rgba").c_str()), 0);
+	Bytes rgba;
+	ASSERT_TRUE(readFileBytes(spr + ".rgba", &rgba));
+	// Row 0: frames of 3 x 2 and 4 x 3 with a gap; row 1 (from y = 4): 5 x 5 of index 0.
+	const int w = 3 + 1 + 4 + 1, h = 4 + 6;
+	ASSERT_EQ(rgba.size(), size_t(w * h * 4));
+	const uint8_t *frame2 = &rgba[(0 * w + 4) * 4];
+	EXPECT_EQ(frame2[0], 7); // grey ramp
+	EXPECT_EQ(frame2[3], 255);
+	EXPECT_EQ(rgba[(4 * w + 0) * 4 + 3], 0); // index 0 is transparent
+}
+
+TEST(KvtoolResources, InfoTellsWhatAFileHolds) {
+	DataDir dir;
+	const std::string wgp = dir.addFile("b.wgp", makeWgpPacked(makePicture(638, 20, kPictureScene)));
+	const std::string spr = dir.addFile("s.spr", sampleSpr());
+	const std::string mov = dir.addFile("m.mov", sampleMov());
+	const std::string pk = dir.addFile("p.pk", packData(Bytes(5000, 3)));
+	ToolRun r = kvtool(dir, "info " + wgp);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(contains(r.out, "WP background: 638 x 20, pitch 640")) << r.out;
+	r = kvtool(dir, "info " + spr);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(contains(r.out, "SPR: 2 motions, 3 frames")) << r.out;
+	EXPECT_TRUE(contains(r.out, "frame 1: 4 x 3, offset -2, 5")) << r.out;
+	r = kvtool(dir, "info " + mov);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(contains(r.out, "2 objects, 3 sounds, 2 boxes, motion number offset 2, script 37 bytes"))
+		<< r.out;
+	EXPECT_TRUE(contains(r.out, "object door: class doors mode 2 4 position 3 4")) << r.out;
+	r = kvtool(dir, "info " + pk);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(contains(r.out, "unpacks to 5000 bytes")) << r.out;
+}
+
+TEST(KvtoolResources, DamagedFilesGiveAMessageAndNoCrash) {
+	DataDir dir;
+	const struct {
+		const char *name;
+		Bytes data;
+		int step;
+	} sources[] = {
+		{"bm", makeWgpBitmap(makePicture(30, 20, kPictureScene)), 131},
+		{"wp", makeWgpPacked(makePicture(60, 40, kPictureScene)), 97},
+		{"spr", sampleSpr(), 11},
+		{"mov", sampleMov(), 13},
+		{"pk", packData(makePicture(40, 40, kPictureScene).pixels), 71},
+	};
+	std::vector<std::string> files;
+	for (const auto &s : sources) {
+		for (size_t cut = 0; cut < s.data.size(); cut += s.step) {
+			files.push_back(dir.addFile(std::string(s.name) + std::to_string(cut),
+										Bytes(s.data.begin(), s.data.begin() + cut)));
+		}
+		Bytes huge = s.data; // the first size field after the format word at its largest
+		for (size_t i = 2; i < 6 && i < huge.size(); ++i) {
+			huge[i] = 0xFF;
+		}
+		files.push_back(dir.addFile(std::string(s.name) + "-huge", huge));
+	}
+	Bytes garbage(3000);
+	for (size_t i = 0; i < garbage.size(); ++i) {
+		garbage[i] = uint8_t((i * 7919u) ^ (i >> 3));
+	}
+	files.push_back(dir.addFile("garbage", garbage));
+	for (const std::string &f : files) {
+		for (const std::string &cmd :
+			 {"info " + f, "png " + f + " " + f + ".png", "unpack " + f + " " + f + ".out"}) {
+			expectClean(kvtool(dir, cmd), f, cmd);
+		}
+	}
+	const ToolRun missing = kvtool(dir, "info " + dir.path() + "/nothing");
+	EXPECT_EQ(missing.status, 1);
+	EXPECT_TRUE(contains(missing.err, "nothing': cannot read")) << missing.err;
+	EXPECT_EQ(kvtool(dir, "png").status, 2);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// kvtool scene as a process: the statements of a kit-made scene as the
+// parser reads them, what it decided, the loaders' and parser's messages,
+// the summary of the tables, and the exit status on bad arguments.
+
+#include "run_process.h"
+#include "test_parse_scn_fixture.h"
+
+namespace {
+
+class KvtoolSceneTest : public SceneFixture {};
+
+TEST_F(KvtoolSceneTest, PrintsTheStartupSceneStatementByStatement) {
+	addStartupWorld();
+	const ProcessResult r = runProcess({KVTOOL_BINARY, "scene", dir.path() + "/SCN/-01.SCN"});
+	ASSERT_EQ(r.exitCode, 0) << r.err;
+	const std::string expected =
+		"scene '-01.SCN'\n"
+		"SceneNumber 1\n"
+		"Movies\n"
+		"  ..\\mov\\door.mov\n"
+		"  -> loaded: animation 0\n"
+		"  ..\\mov\\cat.mov\n"
+		"  -> loaded: animation 1\n"
+		"  MoviesEnd\n"
+		"Screen ..\\wgp\\hall.wgp\n"
+		"Midi ..\\midi\\caves.mid 0\n"
+		"Object: CAT\n"
+		"  -> object 1\n"
+		"  Coord (320,240)\n"
+		"  Init Simple\n"
+		"  ObjectEnd\n"
+		"Scene\n"
+		"  1 b02.scn\n"
+		"  SceneEnd\n"
+		"Box\n"
+		"  11 Enable (0,400) (639,479)\n"
+		"  BoxEnd\n"
+		"End\n"
+		"scene number 1\n"
+		"background '..\\wgp\\hall.wgp'\n"
+		"music '..\\midi\\caves.mid' track 0\n"
+		"animation 0 '..\\mov\\door.mov': 1 objects, 1 motions, 0 sounds\n"
+		"animation 1 '..\\mov\\cat.mov': 2 objects, 2 motions, 0 sounds\n"
+		"object 0 'DOOR' class '': at (100,50) depth 0, motion 0 frame 0, mirror 0, init 1\n"
+		"object 1 'CAT' class '': at (320,240) depth 0, motion 0 frame 0, mirror 0, init 1\n"
+		"object 2 'KITTEN' class '': at (101,50) depth 0, motion 0 frame 0, mirror 0, init 1\n"
+		"exit 1 'B02.SCN'\n"
+		"bag at (585,23)\n"
+		"box group 11: state 1 (0,400) (639,479)\n";
+	EXPECT_EQ(r.out, expected);
+	EXPECT_EQ(r.err, "");
+}
+
+TEST_F(KvtoolSceneTest, ALoneFileShowsConditionsAndMessages) {
+	const std::string scene = SceneText()
+								  .when({{1, "==", "0"}})
+								  .sceneNumber(3)
+								  .when({{2, ">", "5"}, {3, "==", "1"}})
+								  .sceneNumber(4)
+								  .movies({"..\\mov\\gone.mov"})
+								  .object("NOBODY", {"Depth 1"})
+								  .line("Bogus")
+								  .end()
+								  .text();
+	const std::string path = dir.addFile("elsewhere/A.SCN", Bytes(scene.begin(), scene.end()));
+	const ProcessResult r = runProcess({KVTOOL_BINARY, "scene", path});
+	ASSERT_EQ(r.exitCode, 0) << r.err;
+	EXPECT_NE(r.out.find("GlobalMemory [1] == 0: variable 0 is 0, holds\nSceneNumber 3\n"), std::string::npos)
+		<< r.out;
+	EXPECT_NE(r.out.find("GlobalMemory [2] > 5: variable 1 is 0, fails, line skipped\nMovies\n"),
+			  std::string::npos)
+		<< r.out;
+	EXPECT_NE(r.out.find("Object: NOBODY\n  -> no such object: its lines are skipped\n"), std::string::npos)
+		<< r.out;
+	EXPECT_NE(r.out.find("scene number 3\n"), std::string::npos) << r.out;
+	EXPECT_NE(r.err.find("ERROR: Unable to open '..\\mov\\gone.mov'!\n"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("ERROR: Unexpected token 49 state 0!\n"), std::string::npos) << r.err;
+}
+
+TEST_F(KvtoolSceneTest, BadArgumentsAndMissingFiles) {
+	ProcessResult r = runProcess({KVTOOL_BINARY, "scene"});
+	EXPECT_EQ(r.exitCode, 2);
+	EXPECT_EQ(r.err, "Usage: kvtool scene FILE.SCN\n");
+	r = runProcess({KVTOOL_BINARY, "scene", dir.path() + "/SCN/NONE.SCN"});
+	EXPECT_EQ(r.exitCode, 1);
+	EXPECT_EQ(r.err, "kvtool scene: cannot read '" + dir.path() + "/SCN/NONE.SCN'\n");
+}
+
+} // namespace

@@ -1,0 +1,280 @@
+// The packed-stream decoder on hand-written streams (every token, the block
+// rules, damaged streams) and the kit's encoder by round trip and ratio.
+
+#include "data_dir.h"
+#include "packed.h"
+#include "picture.h"
+
+#include "game/game.h"
+#include "resources/unpack.h"
+#include "systemstub_headless.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A checksum written here from the format: rotate right by one, then xor.
+uint16_t checksum(const Bytes &b, size_t from, size_t words) {
+	uint16_t c = 0;
+	for (size_t i = 0; i < words; ++i) {
+		const uint16_t w = uint16_t(b[from + 2 * i] | (b[from + 2 * i + 1] << 8));
+		c = uint16_t(((c >> 1) | ((c & 1) << 15)) ^ w);
+	}
+	return c;
+}
+
+// A stream of hand-written blocks, each given as its bytes after the
+// checksum. Every block but the last is padded to 4096 bytes, the last to
+// whole 16-byte units; the checksums are right unless badChecksum.
+Bytes handStream(uint32_t unpacked, const std::vector<Bytes> &blocks, bool badChecksum = false) {
+	Bytes body;
+	for (size_t i = 0; i < blocks.size(); ++i) {
+		Bytes block(2, 0);
+		block.insert(block.end(), blocks[i].begin(), blocks[i].end());
+		const size_t size = i + 1 < blocks.size() ? 4096 : (block.size() + 15) / 16 * 16;
+		block.resize(size, 0);
+		const uint16_t c = uint16_t(checksum(block, 2, size / 2 - 1) ^ (badChecksum ? 0x0101 : 0));
+		block[0] = uint8_t(c);
+		block[1] = uint8_t(c >> 8);
+		body.insert(body.end(), block.begin(), block.end());
+	}
+	ByteWriter w;
+	w.u32(unpacked).u32(uint32_t(body.size() / 16)).bytes(body);
+	return w.take();
+}
+
+struct Unpacked {
+	UnpackResult r;
+	std::string out;
+};
+
+Unpacked unpack(const Bytes &stream, size_t dstLen = 4096) {
+	std::vector<uint8_t> dst(dstLen);
+	Unpacked u;
+	u.r = unpackStream(stream.data(), stream.size(), dst.data(), dst.size(), 0, false);
+	u.out.assign((const char *)dst.data(), u.r.written);
+	return u;
+}
+
+// Control words are given least significant bit first: "1" a literal,
+// "01" a long token, "00" a short match followed by its two length bits.
+struct TokenCase {
+	const char *what;
+	Bytes block;
+	uint32_t unpacked;
+	std::string expected;
+};
+
+TEST(PackedStream, DecodesEachToken) {
+	const TokenCase cases[] = {
+		// bits 1 1 1 | 0 1 = 0x17
+		{"literals then the end of the stream", {0x17, 0x00, 'a', 'b', 'c', 0x00, 0x00, 0x00}, 3, "abc"},
+		// 1 1 | 0 0 1 0 | 0 1: short match, length 2 + 2 = 4, offset -2
+		{"short match overlapping its output", {0x93, 0x00, 'a', 'b', 0xFE, 0x00, 0x00, 0x00}, 6, "ababab"},
+		// 1 | 0 0 1 1 | 0 1: offset -1, length 5 repeats the last byte
+		{"short match of offset -1 and length 5", {0x59, 0x00, 'x', 0xFF, 0x00, 0x00, 0x00}, 6, "xxxxxx"},
+		// 1 1 1 | 0 1 | 0 1: M = 0xFFFD, length field 7 -> 9, offset 0x1FFD - 8192 = -3
+		{"long match with its length in the operand",
+		 {0x57, 0x00, 'a', 'b', 'c', 0xFD, 0xFF, 0x00, 0x00, 0x00},
+		 12,
+		 "abcabcabcabc"},
+		// 1 | 0 1 | 0 1: M = 0xF8FF (offset -1, field 0), length byte 99 -> 100
+		{"long match with a length byte",
+		 {0x15, 0x00, 'z', 0xFF, 0xF8, 99, 0x00, 0x00, 0x00},
+		 101,
+		 std::string(101, 'z')},
+		// 1 | 0 1 | 1 | 0 1: the byte 1 after a zero length field does nothing
+		{"no-op token", {0x2D, 0x00, 'q', 0x00, 0x00, 0x01, 'r', 0x00, 0x00, 0x00}, 2, "qr"},
+		// offset high bits: M = 0x0000 | field 1 (length 3) -> offset -8192 needs 8192 bytes;
+		// here offset = 31 * 256 + 0xFE - 8192 = -2 through the high bits
+		{"long match offset from both operand bytes",
+		 {0x2B, 0x00, 'k', 'l', 0xFE, 0xF9, 0x00, 0x00, 0x00},
+		 5,
+		 "klklk"},
+	};
+	for (const TokenCase &c : cases) {
+		const Unpacked u = unpack(handStream(c.unpacked, {c.block}));
+		EXPECT_EQ(u.r.status, kUnpackOk) << c.what;
+		EXPECT_EQ(u.out, c.expected) << c.what;
+		EXPECT_EQ(u.r.unpackedSize, c.unpacked) << c.what;
+		EXPECT_EQ(u.r.badChecksums, 0) << c.what;
+	}
+}
+
+// When the 16th flag bit is that of a literal, the next control word comes
+// before the literal's byte.
+TEST(PackedStream, RefillsTheControlWordRightAfterItsSixteenthBit) {
+	ByteWriter b;
+	b.u16(0xFFFF);
+	for (int i = 0; i < 15; ++i) {
+		b.u8(uint8_t('a' + i));
+	}
+	b.u16(0x0002); // the next control word: 0 1, the end of the stream
+	b.u8('p');     // the 16th literal
+	b.u8(0).u8(0).u8(0);
+	const Unpacked u = unpack(handStream(16, {b.data()}));
+	EXPECT_EQ(u.r.status, kUnpackOk);
+	EXPECT_EQ(u.out, "abcdefghijklmnop");
+}
+
+// 256 units are one block of 2047 checksummed words, and the stream ends
+// after it; 257 units have a second block of 1 unit (7 words), and nothing
+// after the stream counts.
+TEST(PackedStream, FollowsTheBlockRulesOfTheUnitCount) {
+	Bytes full = {0x0D, 0x00, 'A', 0x00, 0x00, 0x00}; // 1 | 0 1: end of stream
+	full.resize(4094, 0);
+	full[4092] = 0x34; // padding, but inside the checksum
+	full[4093] = 0x12;
+	Bytes one = handStream(1, {full});
+	ASSERT_EQ(one.size(), 8u + 4096u);
+	EXPECT_EQ(one[4], 0x00);
+	EXPECT_EQ(one[5], 0x01); // 256 units
+	Unpacked u = unpack(one);
+	EXPECT_EQ(u.r.status, kUnpackOk);
+	EXPECT_EQ(u.out, "A");
+	EXPECT_EQ(u.r.badChecksums, 0);
+
+	Bytes first = {0x0D, 0x00, 'A', 0x00, 0x00, 0x02}; // 1 | 0 1 with byte 2: end of the block
+	Bytes second = {0x0D, 0x00, 'B', 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x77};
+	Bytes two = handStream(2, {first, second});
+	ASSERT_EQ(two.size(), 8u + 4096u + 16u);
+	EXPECT_EQ(two[4] | (two[5] << 8), 257);
+	two.push_back(0x99); // garbage after the stream
+	two.push_back(0x99);
+	u = unpack(two);
+	EXPECT_EQ(u.r.status, kUnpackOk);
+	EXPECT_EQ(u.out, "AB");
+	EXPECT_EQ(u.r.badChecksums, 0);
+}
+
+TEST(PackedStream, ZeroUnitsLeaveTheOutputUntouched) {
+	ByteWriter w;
+	w.u32(1234).u32(0);
+	std::vector<uint8_t> dst(16, 0xAA);
+	const UnpackResult r = unpackStream(w.data().data(), w.size(), dst.data(), dst.size(), 0, true);
+	EXPECT_EQ(r.status, kUnpackOk);
+	EXPECT_EQ(r.unpackedSize, 1234u);
+	EXPECT_EQ(r.written, 0u);
+	EXPECT_EQ(dst, std::vector<uint8_t>(16, 0xAA));
+}
+
+TEST(PackedStream, DecodesAWrongChecksumAndReportsIt) {
+	const Bytes s = handStream(3, {{0x17, 0x00, 'a', 'b', 'c', 0x00, 0x00, 0x00}}, true);
+	const Unpacked u = unpack(s);
+	EXPECT_EQ(u.out, "abc");
+	EXPECT_EQ(u.r.badChecksums, 1);
+
+	DataDir dir;
+	dir.addStartupScene();
+	SystemStub_Headless stub;
+	Game g(&stub, dir.path().c_str(), ".", ".");
+	uint8_t dst[3];
+	const uint16_t stored = uint16_t(s[8] | (s[9] << 8));
+	char expected[96];
+	snprintf(expected, sizeof(expected), "ERROR: Invalid checksum, expected 0x%X got 0x%X\n!\n", stored,
+			 stored ^ 0x0101);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(g.decompressData(s.data(), dst), 3u);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+	EXPECT_EQ(std::string((const char *)dst, 3), "abc");
+}
+
+// Damaged streams stop inside their bounds (the sanitizers watch the
+// exactly-sized buffers) and say why.
+TEST(PackedStream, RefusesWhatWouldLeaveItsBuffers) {
+	// A short match before any output.
+	EXPECT_EQ(unpack(handStream(2, {{0x90, 0x00, 0xFE, 0x00, 0x00, 0x00}})).r.status, kUnpackBadMatch);
+	// More output than the destination holds: 101 bytes into 100.
+	const Bytes run = handStream(101, {{0x15, 0x00, 'z', 0xFF, 0xF8, 99, 0x00, 0x00, 0x00}});
+	EXPECT_EQ(unpack(run, 100).r.status, kUnpackOverflow);
+	EXPECT_EQ(unpack(run, 101).r.status, kUnpackOk);
+	// Every cut of a longer stream.
+	const Bytes s = packData(makeRawSprite(makePicture(40, 30, kPictureScene)));
+	for (size_t cut = 0; cut < s.size(); ++cut) {
+		const Bytes part(s.begin(), s.begin() + cut);
+		EXPECT_EQ(unpack(part, 8192).r.status, kUnpackTruncated) << cut;
+	}
+	// A block whose tokens run past the stream: a literal flag with no byte.
+	Bytes noEnd = handStream(14, {{0xFF, 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'}});
+	EXPECT_EQ(unpack(noEnd).r.status, kUnpackTruncated);
+}
+
+TEST(PackedStream, LetsAMatchReachIntoTheGivenHistory) {
+	const Bytes s =
+		handStream(4, {{0x24, 0x00, 0xFE, 0x00, 0x00, 0x00}}); // 0 0 1 0 | 0 1: length 4, offset -2
+	uint8_t buf[6] = {'h', 'i', 0, 0, 0, 0};
+	const UnpackResult r = unpackStream(s.data(), s.size(), buf + 2, 4, 2, false);
+	EXPECT_EQ(r.status, kUnpackOk);
+	EXPECT_EQ(std::string((const char *)buf, 6), "hihihi");
+	EXPECT_EQ(unpackStream(s.data(), s.size(), buf + 2, 4, 1, false).status, kUnpackBadMatch);
+}
+
+TEST(PackedEncoder, WritesTheStreamTheFormatDescribes) {
+	const Bytes expected = handStream(3, {{0x17, 0x00, 'a', 'b', 'c', 0x00, 0x00, 0x00}});
+	EXPECT_EQ(packData(Bytes{'a', 'b', 'c'}), expected);
+}
+
+Bytes sample(const char *kind, size_t n) {
+	Bytes b(n);
+	uint32_t s = 12345;
+	for (size_t i = 0; i < n; ++i) {
+		s = s * 1103515245u + 12345u;
+		const std::string k = kind;
+		if (k == "noise") {
+			b[i] = uint8_t(s >> 16);
+		} else if (k == "flat") {
+			b[i] = 7;
+		} else if (k == "text") {
+			b[i] = uint8_t("the quick brown fox "[(i / 3 + (s >> 30)) % 20]);
+		} else {
+			b[i] = uint8_t(i * i / 97);
+		}
+	}
+	return b;
+}
+
+TEST(PackedEncoder, RoundTripsVariedData) {
+	struct Case {
+		const char *what;
+		Bytes data;
+	};
+	const Picture scene = makePicture(640, 480, kPictureScene);
+	const Case cases[] = {
+		{"empty", {}},
+		{"one byte", {42}},
+		{"flat across many blocks", sample("flat", 100000)},
+		{"noise", sample("noise", 70000)},
+		{"text-like repetition", sample("text", 50000)},
+		{"slow ramp", sample("ramp", 12289)},
+		{"exactly one block of noise", sample("noise", 4000)},
+		{"a 640 x 480 scene", scene.pixels},
+		{"stripes", makePicture(333, 77, kPictureStripes).pixels},
+	};
+	for (const Case &c : cases) {
+		const Bytes packed = packData(c.data);
+		std::vector<uint8_t> out(c.data.size() + 1, 0xEE);
+		const UnpackResult r =
+			unpackStream(packed.data(), packed.size(), out.data(), c.data.size(), 0, false);
+		EXPECT_EQ(r.status, kUnpackOk) << c.what;
+		EXPECT_EQ(r.badChecksums, 0) << c.what;
+		EXPECT_EQ(r.unpackedSize, c.data.size()) << c.what;
+		EXPECT_EQ(r.written, c.data.size()) << c.what;
+		out.resize(c.data.size());
+		EXPECT_TRUE(out == c.data) << c.what;
+		EXPECT_EQ(packed.size(), packedStreamSize(PackedStreamHeader{0, uint32_t((packed.size() - 8) / 16)}))
+			<< c.what;
+	}
+}
+
+TEST(PackedEncoder, CompressesAsAnLzEncoderShould) {
+	const Bytes flat = sample("flat", 307200);
+	const Bytes noise = sample("noise", 307200);
+	const Bytes scene = makePicture(640, 480, kPictureScene).pixels;
+	EXPECT_LT(packData(flat).size(), flat.size() / 75);          // 256 bytes per 26-bit match at best
+	EXPECT_LT(packData(noise).size(), noise.size() * 115 / 100); // a literal costs 9 bits
+	EXPECT_LT(packData(scene).size(), scene.size() / 2);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// Backgrounds: "BM" files against ImageMagick, "WP" files made by the kit,
+// sizes and pitch, and damaged files that must be refused whole.
+
+#include "bytes.h"
+#include "data_dir.h"
+#include "picture.h"
+#include "wgp.h"
+
+#include "game/game.h"
+#include "resources/resource.h"
+#include "systemstub_headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class WgpTest : public ::testing::Test {
+protected:
+	DataDir dir;
+	SystemStub_Headless stub;
+	std::unique_ptr<Game> g;
+
+	// The files must be in place first: the Game indexes the directory once.
+	Game &start() {
+		dir.addStartupScene();
+		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
+		g->allocateBuffers();
+		return *g;
+	}
+
+	// The loaded background against the picture: sizes, rows bottom first,
+	// and every pixel's colour through the loaded palette.
+	void expectLoaded(const Picture &pic, const char *what) {
+		const SceneBitmap &b = g->_bitmapBuffer1;
+		ASSERT_EQ(b.w + 1, pic.width) << what;
+		ASSERT_EQ(b.h + 1, pic.height) << what;
+		ASSERT_EQ(b.pitch, (pic.width + 3) & ~3) << what;
+		const uint8_t *pal = g->_bitmapBuffer0 + kBitmapPaletteOffset;
+		int wrong = 0;
+		for (int y = 0; y < pic.height; ++y) {
+			for (int x = 0; x < pic.width; ++x) {
+				const uint8_t i = b.bits[(pic.height - 1 - y) * b.pitch + x];
+				const uint8_t *want = pic.palette[pic.at(x, y)];
+				if (pal[4 * i + 2] != want[0] || pal[4 * i + 1] != want[1] || pal[4 * i] != want[2]) {
+					++wrong;
+				}
+				if (g->_bitmapBuffer3.bits[(pic.height - 1 - y) * b.pitch + x] != i) {
+					++wrong;
+				}
+			}
+		}
+		EXPECT_EQ(wrong, 0) << what;
+	}
+};
+
+// A picture that uses all 256 colours, so that a picture tool keeps the
+// full palette, at an odd width.
+Picture allColours(int w, int h) {
+	Picture pic = makePicture(w, h, kPictureScene, 3);
+	for (int i = 0; i < w * h; ++i) {
+		pic.pixels[i] = uint8_t((i * 3 + i / w) % 256);
+	}
+	return pic;
+}
+
+bool writePpm(const std::string &path, const Picture &pic) {
+	ByteWriter w;
+	w.text("P6 " + std::to_string(pic.width) + " " + std::to_string(pic.height) + " 255\n");
+	for (uint8_t i : pic.pixels) {
+		w.bytes(pic.palette[i], 3);
+	}
+	return writeFileBytes(path, w.data());
+}
+
+void requireImageMagick() {
+	ASSERT_EQ(system("convert -version >/dev/null 2>&1"), 0) << "install imagemagick (convert)";
+}
+
+TEST_F(WgpTest, ReadsABitmapMadeByImageMagick) {
+	requireImageMagick();
+	const Picture pic = allColours(37, 29);
+	const std::string ppm = dir.path() + "/in.ppm";
+	ASSERT_TRUE(writePpm(ppm, pic));
+	const std::string bmp = dir.path() + "/wgp/back.wgp";
+	ASSERT_EQ(system(("mkdir -p " + dir.path() + "/wgp && convert " + ppm +
+					  " -compress none -type Palette BMP3:" + bmp)
+						 .c_str()),
+			  0);
+	start().loadWGP("..\\wgp\\back.wgp");
+	EXPECT_EQ(g->_loadDataState, 1);
+	expectLoaded(pic, "ImageMagick's bitmap");
+	EXPECT_EQ(g->_bitmapBuffer3.bits, g->_bitmapBuffer0 + 1064);
+}
+
+// The kit's "BM" writer is checked the other way round: ImageMagick reads
+// back the colours it was given.
+TEST_F(WgpTest, KitBitmapsReadBackInImageMagick) {
+	requireImageMagick();
+	const Picture pic = allColours(21, 13);
+	const std::string path = dir.addFile("kit.bmp", makeWgpBitmap(pic));
+	const std::string out = dir.path() + "/out.rgb";
+	ASSERT_EQ(system(("convert " + path + " -depth 8 rgb:" + out).c_str()), 0);
+	Bytes rgb;
+	ASSERT_TRUE(readFileBytes(out, &rgb));
+	ASSERT_EQ(rgb.size(), size_t(21 * 13 * 3));
+	for (int i = 0; i < 21 * 13; ++i) {
+		ASSERT_EQ(0, memcmp(&rgb[3 * i], pic.palette[pic.pixels[i]], 3)) << i;
+	}
+}
+
+TEST_F(WgpTest, PackedAndPlainFormsLoadTheSamePicture) {
+	const Picture pic = makePicture(640, 480, kPictureScene, 5);
+	WgpPackedOptions withGaps;
+	withGaps.zeroLengthChunks = true;
+	withGaps.pieceBytes = 5000;
+	dir.add("..\\wgp\\plain.wgp", makeWgpBitmap(pic));
+	dir.add("..\\wgp\\packed.wgp", makeWgpPacked(pic));
+	dir.add("..\\wgp\\gaps.wgp", makeWgpPacked(pic, withGaps));
+	start();
+	const struct {
+		const char *name;
+		int pixelOffset;
+	} cases[] = {{"..\\wgp\\plain.wgp", 1064}, {"..\\wgp\\packed.wgp", 1068}, {"..\\wgp\\gaps.wgp", 1068}};
+	for (const auto &c : cases) {
+		g->loadWGP(c.name);
+		expectLoaded(pic, c.name);
+		EXPECT_EQ(g->_bitmapBuffer1.pitch, 640) << c.name;
+		EXPECT_EQ(g->_bitmapBuffer3.bits, g->_bitmapBuffer0 + c.pixelOffset) << c.name;
+		EXPECT_EQ(g->_bitmapBuffer1.bits, g->_bitmapBuffer2) << c.name;
+	}
+}
+
+TEST_F(WgpTest, PitchIsTheWidthRoundedUpToFour) {
+	const int widths[][2] = {{638, 640}, {1, 4}, {5, 8}, {4, 4}, {3, 4}};
+	for (const auto &w : widths) {
+		dir.add("..\\wgp\\w" + std::to_string(w[0]) + ".wgp",
+				makeWgpBitmap(makePicture(w[0], 7, kPictureNoise)));
+		dir.add("..\\wgp\\p" + std::to_string(w[0]) + ".wgp",
+				makeWgpPacked(makePicture(w[0], 7, kPictureNoise)));
+	}
+	start();
+	for (const auto &w : widths) {
+		for (const char *form : {"w", "p"}) {
+			const std::string name = std::string("..\\wgp\\") + form + std::to_string(w[0]) + ".wgp";
+			g->loadWGP(name.c_str());
+			expectLoaded(makePicture(w[0], 7, kPictureNoise), name.c_str());
+			EXPECT_EQ(g->_bitmapBuffer1.pitch, w[1]) << name;
+		}
+	}
+}
+
+// A refused file leaves the background that was loaded before, and a clean
+// working copy of it.
+TEST_F(WgpTest, RefusesDamagedFilesAndKeepsTheBackground) {
+	const Picture good = makePicture(64, 48, kPictureScene, 9);
+	dir.add("..\\wgp\\good.wgp", makeWgpBitmap(good));
+	const Bytes bm = makeWgpBitmap(makePicture(640, 480, kPictureScene, 2));
+	const Bytes wp = makeWgpPacked(makePicture(640, 480, kPictureScene, 2));
+	std::vector<std::string> damaged;
+	auto add = [&](const std::string &what, const Bytes &data) {
+		damaged.push_back("..\\wgp\\" + what);
+		dir.add(damaged.back(), data);
+	};
+	for (size_t cut = 2; cut < bm.size(); cut += 29989) {
+		add("bm" + std::to_string(cut), Bytes(bm.begin(), bm.begin() + cut));
+	}
+	for (size_t cut = 3; cut < wp.size(); cut += 1999) {
+		// Cuts at a chunk boundary leave a whole picture's prefix: still too short.
+		add("wp" + std::to_string(cut), Bytes(wp.begin(), wp.begin() + cut));
+	}
+	Bytes big = bm;
+	big[2] = 0xFF; // file size field: larger than the buffer
+	big[4] = 0x10;
+	add("big", big);
+	Bytes wide = bm;
+	wide[14 + 4] = 0x81; // width 641 with only 640 x 480 pixels
+	wide[14 + 5] = 0x02;
+	add("wide", wide);
+	Bytes tall = bm;
+	tall[14 + 11] = 0xFF; // a negative (top-down) height reads as a huge one
+	add("tall", tall);
+	Bytes overflow = wp;
+	overflow[2 + 2 + 1] = 0xF0; // first chunk's unpacked size: past the buffer
+	add("overflow", overflow);
+	add("format", Bytes{'X', 'Y', 1, 2, 3});
+	start();
+	g->loadWGP("..\\wgp\\good.wgp");
+	ASSERT_EQ(g->_bitmapBuffer1.w, 63);
+	for (const std::string &name : damaged) {
+		g->_loadDataState = 0;
+		memset(g->_bitmapBuffer2, 0x5A, 64 * 48); // what the scene drew
+		testing::internal::CaptureStderr();
+		g->loadWGP(name.c_str());
+		const std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_NE(err.find("ERROR: "), std::string::npos) << name;
+		EXPECT_EQ(g->_loadDataState, 0) << name;
+		expectLoaded(good, name.c_str());
+	}
+	testing::internal::CaptureStderr();
+	g->loadWGP("..\\wgp\\format");
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Invalid wgp format 5958!\n");
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// kvtool png FILE OUT.png [PALETTE.WGP]: a background with its palette, or
+// a sheet of a sprite file's frames (one row per motion; index 0 is
+// transparent) or of one packed sprite, in the palette of PALETTE.WGP or a
+// grey ramp.
+
+#include "commands.h"
+
+#include "bytes.h"
+
+#include "resources/resource.h"
+#include "resources/unpack.h"
+#include "resources/wgp.h"
+#include "shell/file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+	int width = 0, height = 0;
+	std::vector<uint8_t> pixels; // 4 bytes a pixel, top row first
+};
+
+typedef uint8_t Palette[256][3];
+
+int fail(const char *name, const std::string &what) {
+	fprintf(stderr, "kvtool png: '%s': %s\n", name, what.c_str());
+	return 1;
+}
+
+bool writePng(const char *path, const Rgba &img) {
+	FILE *fp = fopen(path, "wb");
+	if (!fp) {
+		return false;
+	}
+	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+	png_infop info = png ? png_create_info_struct(png) : nullptr;
+	bool ok = false;
+	if (info && setjmp(png_jmpbuf(png)) == 0) {
+		png_init_io(png, fp);
+		png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+					 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+		png_write_info(png, info);
+		for (int y = 0; y < img.height; ++y) {
+			png_write_row(png, (png_const_bytep)&img.pixels[size_t(y) * img.width * 4]);
+		}
+		png_write_end(png, nullptr);
+		ok = true;
+	}
+	png_destroy_write_struct(&png, &info);
+	return fclose(fp) == 0 && ok;
+}
+
+// The whole background file as the engine loads it; false (reported) when
+// it is not one.
+bool loadBackground(const char *name, std::vector<uint8_t> *buf, WgpInfo *info) {
+	File f;
+	if (!f.open(name, "rb")) {
+		fail(name, "cannot open");
+		return false;
+	}
+	buf->assign(kBitmapBufferSize, 0);
+	std::vector<uint8_t> chunk(kTempDecodeBufferSize);
+	if (!readWGP(&f, name, buf->data(), kBitmapBufferSize, chunk.data(), info)) {
+		fail(name, "not a usable background");
+		return false;
+	}
+	return true;
+}
+
+void takePalette(const std::vector<uint8_t> &buf, Palette pal) {
+	for (int i = 0; i < 256; ++i) {
+		const uint8_t *e = &buf[kWgpPaletteOffset + 4 * i];
+		pal[i][0] = e[2];
+		pal[i][1] = e[1];
+		pal[i][2] = e[0];
+	}
+}
+
+int pngBackground(const char *name, const char *out) {
+	std::vector<uint8_t> buf;
+	WgpInfo info;
+	if (!loadBackground(name, &buf, &info)) {
+		return 1;
+	}
+	Palette pal;
+	takePalette(buf, pal);
+	Rgba img;
+	img.width = int(info.width);
+	img.height = int(info.height);
+	img.pixels.resize(size_t(img.width) * img.height * 4);
+	for (int y = 0; y < img.height; ++y) {
+		const uint8_t *row = &buf[info.pixelOffset + size_t(img.height - 1 - y) * info.pitch];
+		for (int x = 0; x < img.width; ++x) {
+			uint8_t *p = &img.pixels[(size_t(y) * img.width + x) * 4];
+			p[0] = pal[row[x]][0];
+			p[1] = pal[row[x]][1];
+			p[2] = pal[row[x]][2];
+			p[3] = 255;
+		}
+	}
+	return writePng(out, img) ? 0 : fail(out, "cannot write");
+}
+
+// The unpacked raw sprites of a sheet, in rows.
+struct Sheet {
+	std::vector<std::vector<Bytes>> rows;
+
+	Rgba draw(const Palette pal) const {
+		Rgba img;
+		for (const auto &row : rows) {
+			int w = 0, h = 0;
+			for (const Bytes &s : row) {
+				w += (s[0] | (s[1] << 8)) + 2;
+				h = std::max(h, (s[2] | (s[3] << 8)) + 2);
+			}
+			img.width = std::max(img.width, w);
+			img.height += h;
+		}
+		img.width = std::max(img.width, 1);
+		img.height = std::max(img.height, 1);
+		img.pixels.assign(size_t(img.width) * img.height * 4, 0);
+		int top = 0;
+		for (const auto &row : rows) {
+			int left = 0, h = 0;
+			for (const Bytes &s : row) {
+				const int sw = (s[0] | (s[1] << 8)) + 1, sh = (s[2] | (s[3] << 8)) + 1;
+				for (int y = 0; y < sh; ++y) {
+					for (int x = 0; x < sw; ++x) {
+						const uint8_t c = s[4 + size_t(sh - 1 - y) * sw + x];
+						uint8_t *p = &img.pixels[(size_t(top + y) * img.width + left + x) * 4];
+						p[0] = pal[c][0];
+						p[1] = pal[c][1];
+						p[2] = pal[c][2];
+						p[3] = c ? 255 : 0;
+					}
+				}
+				left += sw + 1;
+				h = std::max(h, sh + 1);
+			}
+			top += h;
+		}
+		return img;
+	}
+};
+
+bool addSprite(const uint8_t *data, size_t size, std::vector<Bytes> *row, std::string *why) {
+	std::vector<uint8_t> out(kTempDecodeBufferSize);
+	const char *reason = nullptr;
+	if (!unpackRawSprite(data, size, out.data(), out.size(), &reason)) {
+		*why = reason;
+		return false;
+	}
+	uint32_t spriteSize = 0;
+	rawSpriteFits(out.data(), out.size(), &spriteSize);
+	row->push_back(Bytes(out.begin(), out.begin() + spriteSize));
+	return true;
+}
+
+bool readSprSheet(const char *name, const Bytes &file, Sheet *sheet) {
+	ByteReader r(file);
+	r.u16();
+	for (;;) {
+		const uint16_t n = r.u16();
+		if (!r.ok()) {
+			fail(name, "cut short");
+			return false;
+		}
+		if (n == 0) {
+			return true;
+		}
+		sheet->rows.emplace_back();
+		for (int i = 0; i < n; ++i) {
+			const uint16_t size = r.u16();
+			const uint8_t *data = r.take(size);
+			r.skip(10);
+			std::string why;
+			if (!r.ok()) {
+				fail(name, "cut short");
+				return false;
+			}
+			if (!addSprite(data, size, &sheet->rows.back(), &why)) {
+				fail(name, "frame " + std::to_string(i) + " of motion " +
+							   std::to_string(sheet->rows.size() - 1) + ": " + why);
+				return false;
+			}
+		}
+	}
+}
+
+} // namespace
+
+int cmdPng(int argc, char *argv[]) {
+	if (argc != 2 && argc != 3) {
+		fputs("Usage: kvtool png FILE OUT.png [PALETTE.WGP]\n", stderr);
+		return 2;
+	}
+	const char *name = argv[0];
+	Bytes file;
+	if (!readFileBytes(name, &file)) {
+		return fail(name, "cannot read");
+	}
+	const uint16_t format = file.size() >= 2 ? uint16_t(file[0] | (file[1] << 8)) : 0;
+	if (format == kWgpFormatBitmap || format == kWgpFormatPacked) {
+		return pngBackground(name, argv[1]);
+	}
+	Palette pal;
+	for (int i = 0; i < 256; ++i) {
+		pal[i][0] = pal[i][1] = pal[i][2] = uint8_t(i);
+	}
+	if (argc == 3) {
+		std::vector<uint8_t> buf;
+		WgpInfo info;
+		if (!loadBackground(argv[2], &buf, &info)) {
+			return 1;
+		}
+		takePalette(buf, pal);
+	}
+	Sheet sheet;
+	if (format == 0x3553) {
+		if (!readSprSheet(name, file, &sheet)) {
+			return 1;
+		}
+	} else {
+		sheet.rows.emplace_back();
+		std::string why;
+		if (!addSprite(file.data(), file.size(), &sheet.rows.back(), &why)) {
+			return fail(name, "neither a background, a sprite file nor a packed sprite: " + why);
+		}
+	}
+	return writePng(argv[1], sheet.draw(pal)) ? 0 : fail(argv[1], "cannot write");
+}

@@ -1,0 +1,130 @@
+// kvtool scene FILE.SCN: what a scene description asks for, statement by
+// statement, as the engine's own parser reads it, with the messages it
+// reports (on standard error, in step), then the scene tables it left.
+//
+// The scene is parsed into a Game on the headless platform. A file in the
+// SCN folder of a data directory is parsed in that directory, so the object
+// files, backgrounds and bag pictures it names are really loaded, as the game
+// would; a file anywhere else is parsed alone in a temporary data directory,
+// where everything it names is missing. No music is played.
+
+#include "commands.h"
+
+#include "game/game.h"
+#include "parsers/parser_scn.h"
+#include "systemstub_headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <strings.h>
+
+namespace fs = std::filesystem;
+
+static void printLine(void *, const char *line) {
+	printf("%s\n", line);
+	fflush(stdout);
+}
+
+static void printSummary(const Game &g) {
+	printf("scene number %d\n", g._sceneNumber);
+	printf("background '%s'\n", g._currentSceneWgp);
+	printf("music '%s' track %d\n", g._currentMusic, g._musicTrack);
+	for (int i = 0; i < g._animationsCount; ++i) {
+		const SceneAnimation &a = g._animationsTable[i];
+		printf("animation %d '%s': %d objects, %d motions, %d sounds\n", i, a.name, a.objectsCount,
+			   a.motionsCount, a.soundBuffersCount);
+	}
+	for (int i = 0; i < g._sceneObjectsCount; ++i) {
+		const SceneObject &o = g._sceneObjectsTable[i];
+		printf("object %d '%s' class '%s': at (%d,%d) depth %d, motion %d frame %d, mirror %d, init %d\n", i,
+			   o.name, o.className, o.xInit, o.yInit, o.zInit, o.motionInit, o.frameInit, o.flipInit, o.mode);
+	}
+	for (int i = 0; i < g._sceneConditionsCount; ++i) {
+		printf("exit %d '%s'\n", g._nextScenesTable[i].num, g._nextScenesTable[i].name);
+	}
+	printf("bag at (%d,%d)", g._bagPosX, g._bagPosY);
+	for (int i = 0; i < g._bagObjectsCount; ++i) {
+		printf(" '%s'", g._bagObjectsTable[i].name);
+	}
+	printf("\n");
+	for (int i = 0; i < NUM_BOXES; ++i) {
+		for (int j = 0; j < g._boxesCountTable[i]; ++j) {
+			const Box &b = g._boxesTable[i][j];
+			printf("box group %d: state %d (%d,%d) (%d,%d)", i + 1, b.state, b.x1, b.y1, b.x2, b.y2);
+			if (b.state == kBoxRedraw) {
+				printf(" depth %d colours %d %d", b.z, b.startColor, b.endColor);
+			}
+			printf("\n");
+		}
+	}
+}
+
+// A temporary data directory holding the one scene, and an empty startup
+// scene so that the Game finds one without a word; removed on destruction.
+struct LoneSceneDir {
+	std::string path;
+	explicit LoneSceneDir(const fs::path &scene) {
+		char tmpl[] = "/tmp/kvtool-scene-XXXXXX";
+		if (!mkdtemp(tmpl)) {
+			return;
+		}
+		std::error_code ec;
+		fs::create_directories(fs::path(tmpl) / "SCN", ec);
+		fs::copy_file(scene, fs::path(tmpl) / "SCN" / scene.filename(), ec);
+		if (ec) {
+			fs::remove_all(tmpl, ec);
+			return;
+		}
+		FILE *f = fopen((fs::path(tmpl) / "SCN" / "-01.SCN").c_str(), "ab");
+		if (f) {
+			fclose(f);
+		}
+		path = tmpl;
+	}
+	~LoneSceneDir() {
+		if (!path.empty()) {
+			std::error_code ec;
+			fs::remove_all(path, ec);
+		}
+	}
+};
+
+int cmdScene(int argc, char *argv[]) {
+	if (argc != 1) {
+		fputs("Usage: kvtool scene FILE.SCN\n", stderr);
+		return 2;
+	}
+	const fs::path scene(argv[0]);
+	std::error_code ec;
+	if (!fs::is_regular_file(scene, ec)) {
+		fprintf(stderr, "kvtool scene: cannot read '%s'\n", argv[0]);
+		return 1;
+	}
+	const fs::path folder = fs::absolute(scene, ec).parent_path();
+	std::string dataPath;
+	std::unique_ptr<LoneSceneDir> lone;
+	if (strcasecmp(folder.filename().c_str(), "SCN") == 0) {
+		dataPath = folder.parent_path().string();
+	} else {
+		lone.reset(new LoneSceneDir(scene));
+		if (lone->path.empty()) {
+			fprintf(stderr, "kvtool scene: cannot make a temporary data directory for '%s'\n", argv[0]);
+			return 1;
+		}
+		dataPath = lone->path;
+	}
+	// A music folder that does not exist: the scene's music is named, not played.
+	const std::string noMusic = dataPath + "/.kvtool-no-music";
+	SystemStub_Headless stub;
+	Game g(&stub, dataPath.c_str(), ".", noMusic.c_str());
+	g.allocateBuffers();
+	setSceneTrace(printLine, nullptr);
+	g.parseSCN(scene.filename().c_str());
+	setSceneTrace(nullptr, nullptr);
+	printSummary(g);
+	fflush(stdout);
+	return 0;
+}
