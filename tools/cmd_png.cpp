@@ -4,6 +4,7 @@
 // grey ramp.
 
 #include "commands.h"
+#include "png_image.h"
 
 #include "bytes.h"
 
@@ -12,47 +13,17 @@
 #include "resources/wgp.h"
 #include "shell/file.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Rgba {
-	int width = 0, height = 0;
-	std::vector<uint8_t> pixels; // 4 bytes a pixel, top row first
-};
-
 typedef uint8_t Palette[256][3];
 
 int fail(const char *name, const std::string &what) {
 	fprintf(stderr, "kvtool png: '%s': %s\n", name, what.c_str());
 	return 1;
-}
-
-bool writePng(const char *path, const Rgba &img) {
-	FILE *fp = fopen(path, "wb");
-	if (!fp) {
-		return false;
-	}
-	png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-	png_infop info = png ? png_create_info_struct(png) : nullptr;
-	bool ok = false;
-	if (info && setjmp(png_jmpbuf(png)) == 0) {
-		png_init_io(png, fp);
-		png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-					 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-		png_write_info(png, info);
-		for (int y = 0; y < img.height; ++y) {
-			png_write_row(png, (png_const_bytep)&img.pixels[size_t(y) * img.width * 4]);
-		}
-		png_write_end(png, nullptr);
-		ok = true;
-	}
-	png_destroy_write_struct(&png, &info);
-	return fclose(fp) == 0 && ok;
 }
 
 // The whole background file as the engine loads it; false (reported) when
@@ -89,7 +60,7 @@ int pngBackground(const char *name, const char *out) {
 	}
 	Palette pal;
 	takePalette(buf, pal);
-	Rgba img;
+	RgbaImage img;
 	img.width = int(info.width);
 	img.height = int(info.height);
 	img.pixels.resize(size_t(img.width) * img.height * 4);
@@ -110,8 +81,8 @@ int pngBackground(const char *name, const char *out) {
 struct Sheet {
 	std::vector<std::vector<Bytes>> rows;
 
-	Rgba draw(const Palette pal) const {
-		Rgba img;
+	RgbaImage draw(const Palette pal) const {
+		RgbaImage img;
 		for (const auto &row : rows) {
 			int w = 0, h = 0;
 			for (const Bytes &s : row) {

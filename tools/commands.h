@@ -16,3 +16,4 @@ int cmdPng(int argc, char *argv[]);
 int cmdPack(int argc, char *argv[]);
 int cmdUnpack(int argc, char *argv[]);
 int cmdScene(int argc, char *argv[]);
+int cmdRender(int argc, char *argv[]);

@@ -14,6 +14,7 @@ const Command kCommands[] = {
 	{"pack", "IN OUT", cmdPack},
 	{"unpack", "IN OUT", cmdUnpack},
 	{"scene", "FILE.SCN", cmdScene},
+	{"render", "DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png", cmdRender},
 	{nullptr, nullptr, nullptr},
 };
 
