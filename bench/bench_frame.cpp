@@ -1,0 +1,90 @@
+// BM_frame: one whole frame of a busy scene, from the script pass to
+// presentScreen, on SDL's dummy video driver: 20 animated objects of
+// 64 x 96 pixels over a 640 x 480 background, with 4 foreground boxes.
+// Read it beside BM_frameFloor, the work no frame can avoid.
+
+#include "data_dir.h"
+#include "game/game.h"
+#include "mov.h"
+#include "picture.h"
+#include "platform/systemstub.h"
+#include "scene_text.h"
+#include "spr.h"
+#include "wgp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kObjects = 20, kFrameW = 64, kFrameH = 96, kFramesPerMotion = 4;
+
+// A figure on a transparent ground: an ellipse of shaded colours.
+SprFrame figureFrame(int n) {
+	std::vector<uint8_t> pixels(kFrameW * kFrameH, 0);
+	for (int y = 0; y < kFrameH; ++y) {
+		for (int x = 0; x < kFrameW; ++x) {
+			const int dx = x - kFrameW / 2, dy = y - kFrameH / 2;
+			if (dx * dx * 9 + dy * dy * 4 < kFrameW * kFrameW * 2) {
+				pixels[y * kFrameW + x] = uint8_t(16 + (x + y + 7 * n) % 200);
+			}
+		}
+	}
+	return makeSprFrame(kFrameW, kFrameH, pixels, int16_t((n + 1) % kFramesPerMotion), int16_t(n), 0);
+}
+
+// The busy scene, written into dir; returns nothing, the startup scene names it.
+void writeBusyScene(DataDir &dir) {
+	dir.add("..\\wgp\\busy.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 3)));
+	SprMotion motion;
+	for (int n = 0; n < kFramesPerMotion; ++n) {
+		motion.push_back(figureFrame(n));
+	}
+	dir.add("..\\mov\\CROWD.SPR", makeSpr({motion}));
+	MovWriter mov("CROWD.SPR", "..\\wgp\\busy.wgp");
+	for (int i = 0; i < kObjects; ++i) {
+		const int16_t x = int16_t(20 + (i % 5) * 120), y = int16_t(40 + (i / 5) * 100);
+		mov.object({"P" + std::to_string(i), {movtag::position(x, y), movtag::depth(int16_t(i * 5)), movtag::mode(1)}});
+	}
+	mov.script(Bytes());
+	dir.add("..\\mov\\crowd.mov", mov.bytes());
+	std::vector<SceneBox> boxes;
+	for (int b = 0; b < 4; ++b) {
+		boxes.push_back({1, "Mix", 30 + b * 150, 200, 150 + b * 150, 330, 40, 0, 0});
+	}
+	const std::string scene = SceneText()
+	                              .sceneNumber(2)
+	                              .movies({"..\\mov\\crowd.mov"})
+	                              .screen("..\\wgp\\busy.wgp")
+	                              .boxes(boxes)
+	                              .end()
+	                              .text();
+	dir.add("-01.SCN", Bytes(scene.begin(), scene.end()));
+}
+
+void BM_frame(benchmark::State &state) {
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	DataDir dir;
+	writeBusyScene(dir);
+	std::unique_ptr<SystemStub> stub(SystemStub_SDL_create());
+	Game game(stub.get(), dir.path().c_str(), ".", "MUSIC");
+	game.startUp();
+	game._switchScene = false;
+	game.switchScene();
+	if (game._sceneObjectsCount != kObjects) {
+		state.SkipWithError("the busy scene did not load");
+	}
+	for (auto _ : state) {
+		game.runObjectsScript();
+		stub->presentScreen();
+	}
+	game.tearDown();
+}
+BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
