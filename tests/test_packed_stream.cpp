@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 namespace {
@@ -265,6 +267,62 @@ TEST(PackedEncoder, RoundTripsVariedData) {
 		EXPECT_TRUE(out == c.data) << c.what;
 		EXPECT_EQ(packed.size(), packedStreamSize(PackedStreamHeader{0, uint32_t((packed.size() - 8) / 16)}))
 			<< c.what;
+	}
+}
+
+// Random token sequences, decoded against what the tokens mean byte by byte:
+// long overlapping matches at every short distance, runs, no-ops and early
+// block ends, with the output buffer exactly as large as the data and guard
+// bytes after it that must stay untouched.
+TEST(PackedStream, AnyTokenSequenceDecodesToWhatItMeans) {
+	uint32_t seed = 12345;
+	const auto rnd = [&seed](int n) {
+		seed = seed * 1103515245u + 12345u;
+		return int((seed >> 8) % uint32_t(n));
+	};
+	for (int round = 0; round < 40; ++round) {
+		PackedStreamWriter w;
+		Bytes expected;
+		const int tokens = 200 + rnd(3000);
+		for (int t = 0; t < tokens; ++t) {
+			const int kind = expected.empty() ? 0 : rnd(10);
+			const int maxDist = int(expected.size() < 8192 ? expected.size() : 8192);
+			if (kind < 4) {
+				const uint8_t b = uint8_t(rnd(256));
+				w.literal(b);
+				expected.push_back(b);
+				continue;
+			}
+			int dist, len;
+			if (kind < 6) {
+				dist = 1 + rnd(maxDist < 256 ? maxDist : 256);
+				len = 2 + rnd(4);
+				w.shortMatch(dist, len);
+			} else if (kind < 9) {
+				dist = 1 + rnd(rnd(2) ? (maxDist < 9 ? maxDist : 9) : maxDist);
+				len = 3 + rnd(254);
+				w.longMatch(dist, len);
+			} else {
+				if (rnd(2)) {
+					w.noop();
+				} else {
+					w.endBlock();
+				}
+				continue;
+			}
+			for (int i = 0; i < len; ++i) {
+				expected.push_back(expected[expected.size() - dist]);
+			}
+		}
+		const Bytes packed = w.finish();
+		std::vector<uint8_t> out(expected.size() + 16, 0xEE);
+		const UnpackResult r = unpackStream(packed.data(), packed.size(), out.data(), expected.size(), 0, false);
+		ASSERT_EQ(r.status, kUnpackOk) << "round " << round;
+		ASSERT_EQ(r.written, expected.size()) << "round " << round;
+		EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << "round " << round;
+		for (size_t i = expected.size(); i < out.size(); ++i) {
+			ASSERT_EQ(out[i], 0xEE) << "round " << round << ": written past the destination";
+		}
 	}
 }
 

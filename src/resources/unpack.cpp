@@ -43,6 +43,7 @@ enum BlockEnd {
 	kEndOfStream,
 	kEndOfBlock,
 	kBlockFailed,
+	kBlockGoesOn, // the token loop has more to do
 };
 
 // The token loop of one block. Bits come from the least significant end of
@@ -57,6 +58,7 @@ struct BlockDecoder {
 	UnpackStatus status;
 	uint32_t ctrl; // bits not taken yet, above a marker bit that tells when it is empty
 	bool ctrlMissing;
+	BlockEnd tokenEnd;
 
 	void refill() {
 		if (end - in >= 2) {
@@ -114,73 +116,152 @@ struct BlockDecoder {
 		return true;
 	}
 
+	// A bit while at least two input bytes are known to be left.
+	int fastBit() {
+		const int b = ctrl & 1;
+		ctrl >>= 1;
+		if (ctrl == 1) {
+			ctrl = le16(in) | 0x10000u;
+			in += 2;
+		}
+		return b;
+	}
+
 	BlockEnd run();
+	BlockEnd runFast();
+	bool runCheckedToken();
 };
+
+// A token reads at most one further control word and three operand bytes,
+// and writes at most 256 bytes; a wide match copy may write 7 bytes past its
+// end. While this much input and output is left, the fast loop below needs
+// no bounds test per byte.
+static const ptrdiff_t kFastInputMargin = 8;
+static const size_t kFastOutputMargin = 256 + 8;
 
 BlockEnd BlockDecoder::run() {
 	for (;;) {
-		const int flag = bit();
-		if (flag < 0) {
-			status = kUnpackTruncated;
+		const BlockEnd e = runFast();
+		if (e != kBlockGoesOn) {
+			return e;
+		}
+		if (!runCheckedToken()) {
 			return kBlockFailed;
 		}
-		if (flag == 1) {
-			const int b = byte();
-			if (b < 0) {
-				status = kUnpackTruncated;
-				return kBlockFailed;
-			}
-			if (out >= dstLen) {
-				status = kUnpackOverflow;
-				return kBlockFailed;
-			}
-			dst[out++] = uint8_t(b);
+		if (tokenEnd != kBlockGoesOn) {
+			return tokenEnd;
+		}
+	}
+}
+
+// Tokens decoded while both margins hold. Returns kBlockGoesOn when the
+// margins run out with the block still going on.
+BlockEnd BlockDecoder::runFast() {
+	while (end - in >= kFastInputMargin && dstLen - out >= kFastOutputMargin) {
+		if (fastBit()) {
+			dst[out++] = *in++;
 			continue;
 		}
-		const int kind = bit();
-		if (kind < 0) {
-			status = kUnpackTruncated;
-			return kBlockFailed;
-		}
-		if (kind == 1) {
-			// Long match: M = offset high bits (5) | length (3) | offset low bits (8).
-			const int lo = byte(), hi = byte();
-			if (hi < 0) {
-				status = kUnpackTruncated;
-				return kBlockFailed;
-			}
-			const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
-			const size_t dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-			size_t len = (m >> 8) & 7;
+		size_t dist, len;
+		if (fastBit()) {
+			const uint32_t m = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
+			in += 2;
+			dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+			len = (m >> 8) & 7;
 			if (len != 0) {
 				len += 2;
 			} else {
-				const int b = byte();
+				const int b = *in++;
 				switch (b) {
-				case -1: status = kUnpackTruncated; return kBlockFailed;
 				case 0: return kEndOfStream;
 				case 1: continue; // no-op
 				case 2: return kEndOfBlock;
 				default: len = size_t(b) + 1; break;
 				}
 			}
-			if (!copyMatch(dist, len)) {
-				return kBlockFailed;
-			}
 		} else {
-			// Short match: two length bits, then a one-byte offset.
-			const int b1 = bit();
-			const int b2 = b1 < 0 ? -1 : bit();
-			const int off = b2 < 0 ? -1 : byte();
-			if (off < 0) {
-				status = kUnpackTruncated;
-				return kBlockFailed;
+			const int b1 = fastBit();
+			const int b2 = fastBit();
+			dist = size_t(256 - *in++);
+			len = size_t(2 + 2 * b1 + b2);
+		}
+		if (dist > out + history) {
+			status = kUnpackBadMatch;
+			return kBlockFailed;
+		}
+		uint8_t *d = dst + out;
+		const uint8_t *src = d - dist;
+		if (dist >= 8) {
+			// Each 8-byte step reads only bytes already final.
+			for (size_t i = 0; i < len; i += 8) {
+				memcpy(d + i, src + i, 8);
 			}
-			if (!copyMatch(size_t(256 - off), size_t(2 + 2 * b1 + b2))) {
-				return kBlockFailed;
+		} else if (dist == 1) {
+			memset(d, src[0], len);
+		} else {
+			for (size_t i = 0; i < len; ++i) {
+				d[i] = src[i]; // a short overlapping run
 			}
 		}
+		out += len;
 	}
+	return kBlockGoesOn;
+}
+
+// One token near the end of the input or the output, every read and write
+// checked. Sets tokenEnd when the token ends the block or the stream.
+bool BlockDecoder::runCheckedToken() {
+	tokenEnd = kBlockGoesOn;
+	const int flag = bit();
+	if (flag < 0) {
+		return fail(kUnpackTruncated);
+	}
+	if (flag == 1) {
+		const int b = byte();
+		if (b < 0) {
+			return fail(kUnpackTruncated);
+		}
+		if (out >= dstLen) {
+			return fail(kUnpackOverflow);
+		}
+		dst[out++] = uint8_t(b);
+		return true;
+	}
+	const int kind = bit();
+	if (kind < 0) {
+		return fail(kUnpackTruncated);
+	}
+	if (kind == 1) {
+		// Long match: M = offset high bits (5) | length (3) | offset low bits (8).
+		const int lo = byte(), hi = byte();
+		if (hi < 0) {
+			return fail(kUnpackTruncated);
+		}
+		const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
+		const size_t dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+		size_t len = (m >> 8) & 7;
+		if (len != 0) {
+			len += 2;
+		} else {
+			const int b = byte();
+			switch (b) {
+			case -1: return fail(kUnpackTruncated);
+			case 0: tokenEnd = kEndOfStream; return true;
+			case 1: return true; // no-op
+			case 2: tokenEnd = kEndOfBlock; return true;
+			default: len = size_t(b) + 1; break;
+			}
+		}
+		return copyMatch(dist, len);
+	}
+	// Short match: two length bits, then a one-byte offset.
+	const int b1 = bit();
+	const int b2 = b1 < 0 ? -1 : bit();
+	const int off = b2 < 0 ? -1 : byte();
+	if (off < 0) {
+		return fail(kUnpackTruncated);
+	}
+	return copyMatch(size_t(256 - off), size_t(2 + 2 * b1 + b2));
 }
 
 } // namespace
@@ -196,7 +277,7 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 	r.unpackedSize = hdr.unpackedSize;
 	const uint64_t streamSize = packedStreamSize(hdr);
 	const size_t avail = streamSize < srcLen ? size_t(streamSize) : srcLen;
-	BlockDecoder d = {nullptr, src + avail, dst, 0, dstLen, history, kUnpackOk, 0, false};
+	BlockDecoder d = {nullptr, src + avail, dst, 0, dstLen, history, kUnpackOk, 0, false, kBlockGoesOn};
 	uint32_t units = hdr.units;
 	for (size_t block = kPackedHeaderSize; units != 0; block += kPackedBlockSize) {
 		uint32_t words;
