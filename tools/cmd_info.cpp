@@ -1,4 +1,4 @@
-// kvtool info FILE: what a WGP, SPR, MOV or packed file holds.
+// kvtool info FILE: what a WGP, SPR, MOV, AVI or packed file holds.
 //
 // The file is walked with bounded reads: whatever it holds, info prints what
 // it could read and names the first thing wrong, with status 1.
@@ -13,6 +13,7 @@
 #include "shell/file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 		}
 		return 0;
 	}
-	return fail(name, "not a WGP, SPR, MOV or packed file");
+	return fail(name, "not a WGP, SPR, MOV, AVI or packed file");
 }
 
 int cmdInfo(int argc, char *argv[]) {
@@ -236,6 +237,9 @@ int cmdInfo(int argc, char *argv[]) {
 	Bytes file;
 	if (!readFileBytes(name, &file)) {
 		return fail(name, "cannot read");
+	}
+	if (file.size() >= 12 && memcmp(file.data(), "RIFF", 4) == 0 && memcmp(file.data() + 8, "AVI ", 4) == 0) {
+		return infoMovie(name);
 	}
 	const uint16_t format = file.size() >= 2 ? uint16_t(file[0] | (file[1] << 8)) : 0;
 	switch (format) {

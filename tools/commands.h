@@ -17,3 +17,9 @@ int cmdPack(int argc, char *argv[]);
 int cmdUnpack(int argc, char *argv[]);
 int cmdScene(int argc, char *argv[]);
 int cmdRender(int argc, char *argv[]);
+int cmdFrames(int argc, char *argv[]);
+int cmdDisasm(int argc, char *argv[]);
+int cmdAsm(int argc, char *argv[]);
+
+// kvtool info of an AVI movie (tools/info_movie.cpp); returns the exit status.
+int infoMovie(const char *path);

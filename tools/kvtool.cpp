@@ -15,6 +15,9 @@ const Command kCommands[] = {
 	{"unpack", "IN OUT", cmdUnpack},
 	{"scene", "FILE.SCN", cmdScene},
 	{"render", "DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png", cmdRender},
+	{"frames", "MOVIE.AVI OUT_DIR", cmdFrames},
+	{"disasm", "FILE.MOV", cmdDisasm},
+	{"asm", "IN.txt OUT.bin", cmdAsm},
 	{nullptr, nullptr, nullptr},
 };
 

@@ -11,6 +11,8 @@ struct RgbaImage {
 
 // False when the file cannot be written.
 bool writePng(const char *path, const RgbaImage &img);
+// The same for width x height pixels of 3 bytes (red, green, blue), top row first.
+bool writeRgbPng(const char *path, const uint8_t *rgb, int width, int height);
 
 // A picture of 0x00RRGGBB screen pixels, rows one after another, opaque.
 RgbaImage imageFromScreen(const uint32_t *pixels, int width, int height);

@@ -76,7 +76,7 @@ public:
 	bool testExpr(int16_t value);
 	void evalExpr(int16_t *x);
 	const SceneObjectMotion *derefSceneObjectMotion(int i);
-	const SceneAnimation *derefObjectAnimation(const SceneObject *so);
+	int animationOfMotion(int m);
 	int16_t getObjectTransformXPos(int i);
 	int16_t getObjectTransformYPos(int i);
 	bool comparePrevObjectTransformXPos(int i);
@@ -88,6 +88,8 @@ public:
 	int16_t getObjectTranslateXPos(int i, int16_t a, int16_t b, int16_t c);
 	int16_t getObjectTranslateYPos(int i, int16_t a, int16_t b, int16_t c);
 	int objectMotionBase(int o);
+	bool runConditions();
+	bool runOperators(int end);
 	void changeObjectMotionFrame(int o, int16_t m, int16_t f, const int16_t *dx, const int16_t *dy);
 	void setupObjectPos(bool frameGiven, int yMode, int skipBytes);
 	void playSoundPriority(bool lowerEqual);

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
+#include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
 #include "shell/file.h"
@@ -145,6 +146,8 @@ void Game::playMovie(const char *name) {
 		_stub->presentScreen();
 		_mixer->closeAudio();
 		// The movie player takes the audio device and the file here.
+		AVI_Player player(_stub);
+		player.play(&f);
 		_mixer->openAudio();
 	}
 	f.close();

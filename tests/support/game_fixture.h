@@ -10,9 +10,12 @@
 
 // Appends an animation with the given numbers of objects, motions (each of
 // framesPerMotion frames, with owned frame data) and sounds, plus an owned
-// script of scriptSize bytes, as the object file loader leaves them.
+// script of one statement that does nothing, as the object file loader
+// leaves them.
 inline int addTestAnimation(Game &g, const char *name, int objects, int motions, int framesPerMotion,
-                            int sounds, int scriptSize = 4) {
+                            int sounds) {
+	// next = 4, no condition, no operator.
+	static const uint8_t kIdleScript[] = {4, 0, 0, 0};
 	const int a = g._animationsCount++;
 	SceneAnimation &anim = g._animationsTable[a];
 	strncpy(anim.name, name, sizeof(anim.name) - 1);
@@ -22,8 +25,9 @@ inline int addTestAnimation(Game &g, const char *name, int objects, int motions,
 	anim.motionsCount = int16_t(motions);
 	anim.firstSoundBufferIndex = int16_t(g._soundBuffersCount);
 	anim.soundBuffersCount = int16_t(sounds);
-	anim.scriptData = (uint8_t *)calloc(1, scriptSize);
-	anim.scriptSize = uint16_t(scriptSize);
+	anim.scriptData = (uint8_t *)malloc(sizeof(kIdleScript));
+	memcpy(anim.scriptData, kIdleScript, sizeof(kIdleScript));
+	anim.scriptSize = uint16_t(sizeof(kIdleScript));
 	for (int m = 0; m < motions; ++m) {
 		SceneObjectMotion &mo = g._sceneObjectMotionsTable[g._sceneObjectMotionsCount++];
 		mo.firstFrameIndex = int16_t(g._sceneObjectFramesCount);

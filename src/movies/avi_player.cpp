@@ -1,0 +1,143 @@
+#include "movies/avi_player.h"
+
+#include "platform/systemstub.h"
+#include "shell/file.h"
+#include "shell/util.h"
+
+#include <cstdlib>
+#include <cstring>
+
+AVI_Player::AVI_Player(SystemStub *stub) : _stub(stub) {}
+
+AVI_Player::~AVI_Player() {
+	freeAudioQueue();
+}
+
+void AVI_Player::freeAudioQueue() {
+	while (_audioQueue) {
+		AudioBuffer *next = _audioQueue->next;
+		free(_audioQueue->data);
+		free(_audioQueue);
+		_audioQueue = next;
+	}
+}
+
+// Movies slower than one frame a second have a _frameRate of 0: their period
+// comes from the header's microseconds per frame instead.
+uint32_t AVI_Player::framePeriodMs() const {
+	if (_demux._frameRate > 0) {
+		return uint32_t(1000 / _demux._frameRate);
+	}
+	return _demux._frameDurationUs / 1000;
+}
+
+void AVI_Player::play(File *f) {
+	freeAudioQueue();
+	_audioQueueCount = 0;
+	if (!_demux.open(f)) {
+		_demux.close();
+		return;
+	}
+	_stub->setYuvOverlay(true, _demux._width, _demux._height);
+	// The sound is not resampled: a device that did not obtain 22050 Hz plays
+	// it at another pitch, as the game always did.
+	_stub->startAudio(mixCallback, this);
+	for (int frame = 0; frame < _demux._framesCount; ++frame) {
+		const uint32_t start = _stub->getTimeMs();
+		const uint32_t period = framePeriodMs();
+		_stub->handleEvents();
+		if (_stub->_quitRequested || _stub->_input.returnPressed) {
+			_stub->_input.returnPressed = false;
+			break;
+		}
+		readFrameChunks();
+		if (_demux.streamEnded()) {
+			break;
+		}
+		const int32_t wait = int32_t(start + period - _stub->getTimeMs());
+		if (wait > 0) {
+			_stub->sleepMs(wait);
+		}
+	}
+	_stub->stopAudio();
+	_stub->setYuvOverlay(false, 0, 0);
+	_demux.close();
+}
+
+// The chunks of one frame: everything up to the next chunk that is neither
+// sound nor picture.
+void AVI_Player::readFrameChunks() {
+	AVI_Chunk chunk;
+	while (_demux.readNextChunk(chunk)) {
+		if (chunk.type == kChunkAudio) {
+			queueAudio(chunk);
+		} else {
+			decodeVideoFrame(chunk);
+		}
+	}
+}
+
+void AVI_Player::decodeVideoFrame(const AVI_Chunk &chunk) {
+	_cinepak._yuvFrame = _stub->lockYuvOverlay(&_cinepak._yuvPitch);
+	if (_cinepak._yuvFrame) {
+		_cinepak.decode(chunk.data, chunk.dataSize);
+	}
+	_stub->unlockYuvOverlay();
+}
+
+void AVI_Player::queueAudio(const AVI_Chunk &chunk) {
+	_stub->lockAudio();
+	AudioBuffer *node = (AudioBuffer *)malloc(sizeof(AudioBuffer));
+	uint8_t *copy = (uint8_t *)malloc(chunk.dataSize > 0 ? chunk.dataSize : 1);
+	if (node && copy) {
+		memcpy(copy, chunk.data, chunk.dataSize);
+		node->data = copy;
+		node->size = chunk.dataSize;
+		node->readPos = 0;
+		node->next = nullptr;
+		AudioBuffer **tail = &_audioQueue;
+		while (*tail) {
+			tail = &(*tail)->next;
+		}
+		*tail = node;
+		if (_audioQueueCount < kAudioPreRollChunks) {
+			++_audioQueueCount;
+		}
+	} else {
+		free(node);
+		free(copy);
+	}
+	_stub->unlockAudio();
+}
+
+void AVI_Player::mixCallback(void *param, uint8_t *stream, int len) {
+	KV_CHECK((len & 3) == 0);
+	memset(stream, 0, len);
+	AVI_Player *player = (AVI_Player *)param;
+	if (player->_audioQueueCount < kAudioPreRollChunks) {
+		return;
+	}
+	player->mix(stream, len / 4);
+}
+
+// Every second byte of the 44100 Hz mono sound, as signed 16 bits on both
+// sides: 22050 Hz stereo, little-endian as the device takes it.
+void AVI_Player::mix(uint8_t *out, int frames) {
+	int i = 0;
+	while (i < frames && _audioQueue) {
+		AudioBuffer *b = _audioQueue;
+		if (b->readPos < b->size) {
+			const uint16_t sample = uint16_t((b->data[b->readPos] << 8) ^ 0x8000);
+			out[4 * i] = out[4 * i + 2] = uint8_t(sample);
+			out[4 * i + 1] = out[4 * i + 3] = uint8_t(sample >> 8);
+			b->readPos += 2;
+			++i;
+		}
+		// An empty chunk yields nothing and is dropped at once.
+		if (b->readPos >= b->size) {
+			_audioQueue = b->next;
+			free(b->data);
+			free(b);
+		}
+	}
+}

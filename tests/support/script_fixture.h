@@ -1,0 +1,117 @@
+// A Game with kit-made tables for the script engine's tests: animations
+// with objects and frames filled in directly, scripts assembled from text,
+// and a way to run one opcode alone over its operand bytes.
+#pragma once
+
+#include "data_dir.h"
+#include "game_fixture.h"
+#include "script_asm.h"
+#include "systemstub_headless.h"
+
+#include "script/opcodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+struct ScriptRig {
+	DataDir dir;
+	SystemStub_Headless stub;
+	std::unique_ptr<Game> g;
+
+	ScriptRig() {
+		dir.addStartupScene();
+		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
+		g->allocateBuffers();
+	}
+
+	// An animation whose objects are active, drawn, on the first frame of
+	// the animation's first motion; frames are 4 x 4 unless changed.
+	int addAnim(const char *name, int objects, int motions = 2, int framesPerMotion = 3, int sounds = 0) {
+		const int a = addTestAnimation(*g, name, objects, motions, framesPerMotion, sounds);
+		const SceneAnimation &anim = g->_animationsTable[a];
+		for (int i = anim.firstObjectIndex; i < anim.firstObjectIndex + anim.objectsCount; ++i) {
+			SceneObject &o = g->_sceneObjectsTable[i];
+			o.statePrev = o.state = 1;
+			o.motionFirst = o.motionNum1 = o.motionNum2 = anim.firstMotionIndex;
+			o.frameNum = o.frameNumPrev = g->_sceneObjectMotionsTable[anim.firstMotionIndex].firstFrameIndex;
+			o.varsTable[0] = 0;
+		}
+		setScriptBytes(a, {});
+		return a;
+	}
+
+	SceneObject &obj(int i) { return g->_sceneObjectsTable[i]; }
+	SceneObjectFrame &frame(int i) { return g->_sceneObjectFramesTable[i]; }
+
+	static Bytes assemble(const std::string &text) {
+		Bytes code;
+		std::string why;
+		EXPECT_TRUE(assembleScript(text, &code, &why)) << why << "\n" << text;
+		return code;
+	}
+
+	void setScriptBytes(int anim, const Bytes &code) {
+		SceneAnimation &a = g->_animationsTable[anim];
+		free(a.scriptData);
+		a.scriptData = (uint8_t *)malloc(code.empty() ? 1 : code.size());
+		if (!code.empty()) {
+			memcpy(a.scriptData, code.data(), code.size());
+		}
+		a.scriptSize = uint16_t(code.size());
+	}
+
+	void setScript(int anim, const std::string &text) { setScriptBytes(anim, assemble(text)); }
+
+	// One statement of the given operators without conditions, run by
+	// object num of animation 0.
+	void runOperators(const std::string &ops, int num = 0) {
+		setScript(0, "statement\ndo\n" + ops + "\nend\n");
+		g->runObjectScript(num);
+	}
+
+	// Runs one opcode line alone, as object num: returns the operand bytes
+	// it consumed and, for a condition, its result in *result.
+	int runOne(bool condition, const std::string &line, bool *result = nullptr, int num = 0) {
+		const std::string text =
+			condition ? "statement\n" + line + "\ndo\nend\n" : "statement\ndo\n" + line + "\nend\n";
+		const Bytes code = assemble(text);
+		const int start = condition ? 4 : 6;
+		const int16_t op = int16_t(code[start - 2] | (code[start - 1] << 8));
+		g->_currentObjectNum = num;
+		g->_objectScript.reset(code.data(), int(code.size()));
+		g->_objectScript.dataOffset = start;
+		if (condition) {
+			const ConditionOpcode *c = findConditionOpcode(op);
+			EXPECT_TRUE(c) << line;
+			const bool r = c ? (g.get()->*c->handler)() : false;
+			if (result) {
+				*result = r;
+			}
+		} else {
+			const OperatorOpcode *o = findOperatorOpcode(op);
+			EXPECT_TRUE(o) << line;
+			if (o) {
+				(g.get()->*o->handler)();
+			}
+		}
+		EXPECT_FALSE(g->_objectScript.overrun) << line;
+		return g->_objectScript.dataOffset - start;
+	}
+
+	// The operand bytes the assembler wrote for one opcode line.
+	static int operandBytes(bool condition, const std::string &line) {
+		const Bytes code =
+			assemble(condition ? "statement\n" + line + "\ndo\nend\n" : "statement\ndo\n" + line + "\nend\n");
+		return int(code.size()) - 6;
+	}
+
+	bool test(const std::string &line, int num = 0) {
+		bool r = false;
+		runOne(true, line, &r, num);
+		return r;
+	}
+};
