@@ -66,25 +66,60 @@ void writeBusyScene(DataDir &dir) {
 	dir.add("-01.SCN", Bytes(scene.begin(), scene.end()));
 }
 
-void BM_frame(benchmark::State &state) {
-	setenv("SDL_VIDEODRIVER", "dummy", 1);
-	setenv("SDL_AUDIODRIVER", "dummy", 1);
+// The measured work of n frames, on its own so that an instruction counter
+// (callgrind --toggle-collect=runBusyFrames) can count just it.
+__attribute__((noinline)) void runBusyFrames(Game &game, SystemStub &stub, int n) {
+	for (int i = 0; i < n; ++i) {
+		game.runObjectsScript();
+		stub.presentScreen();
+	}
+}
+
+// The busy scene entered on SDL's dummy drivers.
+struct BusyScene {
 	DataDir dir;
-	writeBusyScene(dir);
-	std::unique_ptr<SystemStub> stub(SystemStub_SDL_create());
-	Game game(stub.get(), dir.path().c_str(), ".", "MUSIC");
-	game.startUp();
-	game._switchScene = false;
-	game.switchScene();
-	if (game._sceneObjectsCount != kObjects) {
+	std::unique_ptr<SystemStub> stub;
+	std::unique_ptr<Game> game;
+
+	BusyScene() {
+		setenv("SDL_VIDEODRIVER", "dummy", 1);
+		setenv("SDL_AUDIODRIVER", "dummy", 1);
+		writeBusyScene(dir);
+		stub.reset(SystemStub_SDL_create());
+		game.reset(new Game(stub.get(), dir.path().c_str(), ".", "MUSIC"));
+		game->startUp();
+		game->_switchScene = false;
+		game->switchScene();
+	}
+	~BusyScene() {
+		game->tearDown();
+		game.reset();
+		stub->shutdown();
+	}
+	bool loaded() const { return game->_sceneObjectsCount == kObjects; }
+};
+
+void BM_frame(benchmark::State &state) {
+	BusyScene scene;
+	if (!scene.loaded()) {
 		state.SkipWithError("the busy scene did not load");
 	}
 	for (auto _ : state) {
-		game.runObjectsScript();
-		stub->presentScreen();
+		runBusyFrames(*scene.game, *scene.stub, 1);
 	}
-	game.tearDown();
 }
 BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
+
+// Exactly 100 frames once: the run that bench/frame_instructions.sh counts.
+void BM_frame100(benchmark::State &state) {
+	BusyScene scene;
+	if (!scene.loaded()) {
+		state.SkipWithError("the busy scene did not load");
+	}
+	for (auto _ : state) {
+		runBusyFrames(*scene.game, *scene.stub, 100);
+	}
+}
+BENCHMARK(BM_frame100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

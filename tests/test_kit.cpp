@@ -91,7 +91,7 @@ TEST(KitPackedWriter, WritesEveryTokenAcrossBlocks) {
 	const Bytes s = w.finish();
 	EXPECT_GT(s.size(), 3u * 4096u);
 	std::vector<uint8_t> out(expect.size());
-	const UnpackResult r = unpackStream(s.data(), s.size(), out.data(), out.size(), 0, false);
+	const UnpackResult r = unpackStream(s.data(), s.size(), out.data(), out.size(), 0, kChecksumCount);
 	EXPECT_EQ(r.status, kUnpackOk);
 	EXPECT_EQ(r.badChecksums, 0);
 	EXPECT_EQ(r.unpackedSize, expect.size());

@@ -55,7 +55,7 @@ struct Unpacked {
 Unpacked unpack(const Bytes &stream, size_t dstLen = 4096) {
 	std::vector<uint8_t> dst(dstLen);
 	Unpacked u;
-	u.r = unpackStream(stream.data(), stream.size(), dst.data(), dst.size(), 0, false);
+	u.r = unpackStream(stream.data(), stream.size(), dst.data(), dst.size(), 0, kChecksumCount);
 	u.out.assign((const char *)dst.data(), u.r.written);
 	return u;
 }
@@ -155,7 +155,7 @@ TEST(PackedStream, ZeroUnitsLeaveTheOutputUntouched) {
 	ByteWriter w;
 	w.u32(1234).u32(0);
 	std::vector<uint8_t> dst(16, 0xAA);
-	const UnpackResult r = unpackStream(w.data().data(), w.size(), dst.data(), dst.size(), 0, true);
+	const UnpackResult r = unpackStream(w.data().data(), w.size(), dst.data(), dst.size(), 0, kChecksumReport);
 	EXPECT_EQ(r.status, kUnpackOk);
 	EXPECT_EQ(r.unpackedSize, 1234u);
 	EXPECT_EQ(r.written, 0u);
@@ -207,10 +207,10 @@ TEST(PackedStream, LetsAMatchReachIntoTheGivenHistory) {
 	const Bytes s =
 		handStream(4, {{0x24, 0x00, 0xFE, 0x00, 0x00, 0x00}}); // 0 0 1 0 | 0 1: length 4, offset -2
 	uint8_t buf[6] = {'h', 'i', 0, 0, 0, 0};
-	const UnpackResult r = unpackStream(s.data(), s.size(), buf + 2, 4, 2, false);
+	const UnpackResult r = unpackStream(s.data(), s.size(), buf + 2, 4, 2, kChecksumCount);
 	EXPECT_EQ(r.status, kUnpackOk);
 	EXPECT_EQ(std::string((const char *)buf, 6), "hihihi");
-	EXPECT_EQ(unpackStream(s.data(), s.size(), buf + 2, 4, 1, false).status, kUnpackBadMatch);
+	EXPECT_EQ(unpackStream(s.data(), s.size(), buf + 2, 4, 1, kChecksumCount).status, kUnpackBadMatch);
 }
 
 TEST(PackedEncoder, WritesTheStreamTheFormatDescribes) {
@@ -258,7 +258,7 @@ TEST(PackedEncoder, RoundTripsVariedData) {
 		const Bytes packed = packData(c.data);
 		std::vector<uint8_t> out(c.data.size() + 1, 0xEE);
 		const UnpackResult r =
-			unpackStream(packed.data(), packed.size(), out.data(), c.data.size(), 0, false);
+			unpackStream(packed.data(), packed.size(), out.data(), c.data.size(), 0, kChecksumCount);
 		EXPECT_EQ(r.status, kUnpackOk) << c.what;
 		EXPECT_EQ(r.badChecksums, 0) << c.what;
 		EXPECT_EQ(r.unpackedSize, c.data.size()) << c.what;
@@ -316,7 +316,7 @@ TEST(PackedStream, AnyTokenSequenceDecodesToWhatItMeans) {
 		}
 		const Bytes packed = w.finish();
 		std::vector<uint8_t> out(expected.size() + 16, 0xEE);
-		const UnpackResult r = unpackStream(packed.data(), packed.size(), out.data(), expected.size(), 0, false);
+		const UnpackResult r = unpackStream(packed.data(), packed.size(), out.data(), expected.size(), 0, kChecksumCount);
 		ASSERT_EQ(r.status, kUnpackOk) << "round " << round;
 		ASSERT_EQ(r.written, expected.size()) << "round " << round;
 		EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << "round " << round;

@@ -211,7 +211,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 		}
 		std::vector<uint8_t> out(hdr.unpackedSize);
 		const UnpackResult r =
-			unpackStream(file.data() + offset, file.size() - offset, out.data(), out.size(), 0, false);
+			unpackStream(file.data() + offset, file.size() - offset, out.data(), out.size(), 0, kChecksumCount);
 		printf("packed stream at byte %zu: %u units in %u blocks, unpacks to %u bytes", offset, hdr.units,
 			   (hdr.units + kPackedBlockUnits - 1) / kPackedBlockUnits, hdr.unpackedSize);
 		uint32_t spriteSize;

@@ -34,7 +34,7 @@ int cmdUnpack(int argc, char *argv[]) {
 		return 1;
 	}
 	Bytes out(hdr.unpackedSize);
-	const UnpackResult r = unpackStream(in.data(), in.size(), out.data(), out.size(), 0, true);
+	const UnpackResult r = unpackStream(in.data(), in.size(), out.data(), out.size(), 0, kChecksumReport);
 	if (r.status != kUnpackOk) {
 		fprintf(stderr, "kvtool unpack: '%s': %s\n", name, unpackStatusText(r.status));
 		return 1;

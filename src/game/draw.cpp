@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "resources/resource.h"
+#include "resources/unpack.h"
 #include "shell/util.h"
 
 #include <cstring>
@@ -28,13 +29,23 @@ static void drawSpriteRows(int x, int y, const uint8_t *sprite, SceneBitmap *dst
 	}
 	const uint8_t *pixels = sprite + kRawSpriteHeaderSize;
 	const int r0 = (y < 0) ? -y : 0, r1 = (y + h - 1 > dst->h) ? dst->h - y : h - 1;
+	// The bitmap columns x0 .. x1 that the sprite covers; the sprite column
+	// drawn at bitmap column x0 is c0, and it steps by one (mirrored: back).
+	const int x0 = (x < 0) ? 0 : x, x1 = (x + w - 1 > dst->w) ? dst->w : x + w - 1;
+	const int count = x1 - x0 + 1;
+	const int c0 = mirrored ? x + w - 1 - x0 : x0 - x;
 	for (int r = r0; r <= r1; ++r) {
-		const uint8_t *src = pixels + r * w;
-		uint8_t *row = dst->bits + (y + r) * dst->pitch;
-		for (int c = 0; c < w; ++c) {
-			const int col = mirrored ? x + w - 1 - c : x + c;
-			if (src[c] != 0 && col >= 0 && col <= dst->w) {
-				row[col] = src[c];
+		const uint8_t *src = pixels + r * w + c0;
+		uint8_t *out = dst->bits + (y + r) * dst->pitch + x0;
+		if (mirrored) {
+			for (int i = 0; i < count; ++i) {
+				const uint8_t p = src[-i];
+				out[i] = p ? p : out[i];
+			}
+		} else {
+			for (int i = 0; i < count; ++i) {
+				const uint8_t p = src[i];
+				out[i] = p ? p : out[i];
 			}
 		}
 	}
@@ -49,8 +60,10 @@ void Game::drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *
 }
 
 // Copies the rectangle with bottom-left pixel (x, y), through an optional
-// colour filter: a pixel with low <= v < high leaves the destination alone.
-static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst, int low, int high) {
+// colour filter: with filter set, a pixel with low <= v < high leaves the
+// destination alone.
+static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst, bool filter, int low,
+                     int high) {
 	const int maxX = (src->w < dst->w) ? src->w : dst->w;
 	const int maxY = (src->h < dst->h) ? src->h : dst->h;
 	if (x > maxX || w <= 0 || x + w <= 0 || y >= maxY || h <= 0 || y + h <= 0) {
@@ -58,24 +71,28 @@ static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBi
 	}
 	const int x0 = (x < 0) ? 0 : x, x1 = (x + w - 1 > maxX) ? maxX : x + w - 1;
 	const int y0 = (y < 0) ? 0 : y, y1 = (y + h - 1 > maxY) ? maxY : y + h - 1;
+	const int count = x1 - x0 + 1;
 	for (int row = y0; row <= y1; ++row) {
-		const uint8_t *s = src->bits + row * src->pitch;
-		uint8_t *d = dst->bits + row * dst->pitch;
-		for (int col = x0; col <= x1; ++col) {
-			if (s[col] < low || s[col] >= high) {
-				d[col] = s[col];
-			}
+		const uint8_t *s = src->bits + row * src->pitch + x0;
+		uint8_t *d = dst->bits + row * dst->pitch + x0;
+		if (!filter) {
+			memcpy(d, s, count);
+			continue;
+		}
+		for (int i = 0; i < count; ++i) {
+			const int v = s[i];
+			d[i] = (v < low || v >= high) ? uint8_t(v) : d[i];
 		}
 	}
 }
 
 void Game::copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst) {
-	copyRect(x, y, w, h, src, dst, 0, 0);
+	copyRect(x, y, w, h, src, dst, false, 0, 0);
 }
 
 void Game::copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
                                          int low, int high) {
-	copyRect(x, y, w, h, src, dst, low, high);
+	copyRect(x, y, w, h, src, dst, true, low, high);
 }
 
 // Largest z first. The exact shell sort decides the order of equal depths.
@@ -126,20 +143,25 @@ void Game::redrawObjectBoxes(int prevNum, int nextNum) {
 }
 
 // Unpacks frame n into the scratch buffer; null when the frame is outside
-// the loaded table or does not unpack to a whole raw sprite.
+// the loaded table or does not unpack to a whole raw sprite. The sprite file
+// loader has unpacked every frame once and reported its checksums, so the
+// drawing, which unpacks each visible frame every frame, does not check them
+// again.
 const uint8_t *Game::unpackFrameSprite(int n) {
 	if (n < 0 || n >= _sceneObjectFramesCount || !_sceneObjectFramesTable[n].data || !_tempDecodeBuffer) {
 		return nullptr;
 	}
-	const uint32_t size = decompressData(_sceneObjectFramesTable[n].data, _tempDecodeBuffer);
-	if (size < uint32_t(kRawSpriteHeaderSize) || size > kTempDecodeBufferSize) {
+	const uint8_t *data = _sceneObjectFramesTable[n].data;
+	PackedStreamHeader hdr;
+	if (!readPackedStreamHeader(data, kPackedHeaderSize, &hdr) || hdr.unpackedSize > kTempDecodeBufferSize) {
 		return nullptr;
 	}
-	const uint8_t *sprite = _tempDecodeBuffer;
-	if (uint32_t(kRawSpriteHeaderSize) + uint32_t(spriteWidth(sprite)) * uint32_t(spriteHeight(sprite)) > size) {
+	const UnpackResult r = unpackStream(data, size_t(packedStreamSize(hdr)), _tempDecodeBuffer, hdr.unpackedSize,
+	                                    0, kChecksumIgnore);
+	if (r.status != kUnpackOk || !rawSpriteFits(_tempDecodeBuffer, r.written, nullptr)) {
 		return nullptr;
 	}
-	return sprite;
+	return _tempDecodeBuffer;
 }
 
 void Game::redrawObjects() {

@@ -85,18 +85,28 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 	}
 	addDirtyRect(x, y, w, h);
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
+	const uint32_t *__restrict pal = _palette;
 	for (int i = 0; i < h; ++i) {
-		const uint8_t *src = buf + i * pitch;
-		uint32_t *dst = _pixels + (y + h - 1 - i) * _screenW + x;
+		const uint8_t *__restrict src = buf + i * pitch;
+		uint32_t *__restrict dst = _pixels + (y + h - 1 - i) * _screenW + x;
 		if (transparent) {
 			for (int j = 0; j < w; ++j) {
 				if (src[j] != 0) {
-					dst[j] = _palette[src[j]];
+					dst[j] = pal[src[j]];
 				}
 			}
 		} else {
-			for (int j = 0; j < w; ++j) {
-				dst[j] = _palette[src[j]];
+			// Four pixels a step: fewer instructions a pixel than one at a time.
+			int j = 0;
+			for (; j + 4 <= w; j += 4) {
+				const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];
+				dst[j] = a;
+				dst[j + 1] = b;
+				dst[j + 2] = c;
+				dst[j + 3] = d;
+			}
+			for (; j < w; ++j) {
+				dst[j] = pal[src[j]];
 			}
 		}
 	}

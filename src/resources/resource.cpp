@@ -132,7 +132,7 @@ void Game::loadGlobalSprites() {
 		error("Unable to allocate kavelto.spr buffer (%d bytes)", int(hdr.unpackedSize));
 		return;
 	}
-	const UnpackResult r = unpackStream(stream, streamLen, _sprData, hdr.unpackedSize, 0, true);
+	const UnpackResult r = unpackStream(stream, streamLen, _sprData, hdr.unpackedSize, 0, kChecksumReport);
 	if (r.status != kUnpackOk) {
 		error("Unable to use '%s': %s", kGlobalSprName, unpackStatusText(r.status));
 		free(_sprData);

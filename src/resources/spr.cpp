@@ -104,7 +104,7 @@ bool SprReader::readFrame(SceneObjectFrame *frame) {
 		return false;
 	}
 	const char *why = nullptr;
-	if (data && !unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &why)) {
+	if (data && !unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &why, kChecksumReport)) {
 		error("Sprite file '%s': frame %d is left empty: %s", name, frameNum, why);
 		free(data);
 		data = nullptr;

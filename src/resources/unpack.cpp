@@ -267,7 +267,7 @@ bool BlockDecoder::runCheckedToken() {
 } // namespace
 
 UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
-						  bool reportChecksums) {
+						  ChecksumCheck checksums) {
 	UnpackResult r = {kUnpackOk, 0, 0, 0};
 	PackedStreamHeader hdr;
 	if (!readPackedStreamHeader(src, srcLen, &hdr)) {
@@ -292,12 +292,14 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 			r.status = kUnpackTruncated;
 			break;
 		}
-		const uint16_t stored = le16(src + block);
-		const uint16_t computed = blockChecksum(src + block + 2, words);
-		if (stored != computed) {
-			++r.badChecksums;
-			if (reportChecksums) {
-				error("Invalid checksum, expected 0x%X got 0x%X\n", stored, computed);
+		if (checksums != kChecksumIgnore) {
+			const uint16_t stored = le16(src + block);
+			const uint16_t computed = blockChecksum(src + block + 2, words);
+			if (stored != computed) {
+				++r.badChecksums;
+				if (checksums == kChecksumReport) {
+					error("Invalid checksum, expected 0x%X got 0x%X\n", stored, computed);
+				}
 			}
 		}
 		d.in = src + block + 2;
@@ -340,7 +342,8 @@ bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size) {
 	return true;
 }
 
-bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why) {
+bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
+					 ChecksumCheck checksums) {
 	PackedStreamHeader hdr;
 	if (!readPackedStreamHeader(src, srcLen, &hdr) || packedStreamSize(hdr) > srcLen) {
 		*why = unpackStatusText(kUnpackTruncated);
@@ -350,7 +353,7 @@ bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dst
 		*why = unpackStatusText(kUnpackOverflow);
 		return false;
 	}
-	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, false);
+	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, checksums);
 	if (r.status != kUnpackOk) {
 		*why = unpackStatusText(r.status);
 		return false;
@@ -373,7 +376,7 @@ uint32_t Game::decompressData(const uint8_t *src, uint8_t *dst) {
 	}
 	const uint64_t size = packedStreamSize(hdr);
 	const size_t srcLen = size > SIZE_MAX ? SIZE_MAX : size_t(size);
-	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, true);
+	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, kChecksumReport);
 	if (r.status != kUnpackOk) {
 		error("Unable to unpack data: %s", unpackStatusText(r.status));
 		return 0;

@@ -41,12 +41,18 @@ struct UnpackResult {
 	int badChecksums;      // blocks whose checksum did not match (decoded anyway)
 };
 
+// What is done with the blocks' checksums.
+enum ChecksumCheck {
+	kChecksumIgnore, // not computed: a stream already checked once (a sprite drawn every frame)
+	kChecksumCount,  // counted in badChecksums
+	kChecksumReport, // counted, and each bad block reported through error()
+};
+
 // Unpacks the stream at src (srcLen bytes available) into dst (dstLen bytes).
 // A match may reach up to history bytes before dst (the earlier chunks of a
-// picture unpacked into the same buffer). With reportChecksums, each block
-// whose checksum does not match is reported through error().
+// picture unpacked into the same buffer).
 UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
-						  bool reportChecksums);
+						  ChecksumCheck checksums);
 const char *unpackStatusText(UnpackStatus status);
 
 // A raw sprite: uint16 width - 1, uint16 height - 1, then width x height
@@ -56,4 +62,5 @@ bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size);
 
 // Unpacks a stream that must hold one raw sprite into dst (dstLen bytes); on
 // failure *why tells what is wrong with it.
-bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why);
+bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
+					 ChecksumCheck checksums = kChecksumCount);

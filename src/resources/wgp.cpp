@@ -62,7 +62,7 @@ static bool readPackedWGP(File *f, const char *name, uint8_t *buf, uint32_t bufS
 			error("Background '%s' is larger than %u bytes", name, bufSize);
 			return false;
 		}
-		const UnpackResult r = unpackStream(chunkBuf, chunkLen, buf + total, hdr.unpackedSize, total, true);
+		const UnpackResult r = unpackStream(chunkBuf, chunkLen, buf + total, hdr.unpackedSize, total, kChecksumReport);
 		if (r.status != kUnpackOk) {
 			error("Background '%s': chunk %d: %s", name, info->chunks, unpackStatusText(r.status));
 			return false;
