@@ -73,6 +73,7 @@ public:
 	void finishScriptPass();
 	void checkEndOfGame();
 	int findObjectByName();
+	int lookUpObjectName(const char *name, int len) const;
 	bool testExpr(int16_t value);
 	void evalExpr(int16_t *x);
 	const SceneObjectMotion *derefSceneObjectMotion(int i);
@@ -276,6 +277,16 @@ public:
 	bool _objectNameGiven = false;
 	int _nextSceneIndex = -1;
 	int _statementNum = 0;
+	// Object references already looked up in the object loop of this pass,
+	// by their place in the byte code; used only during that loop.
+	struct ObjectNameCacheEntry {
+		const char *name;
+		int16_t len;
+		int16_t index;
+	};
+	static const int kObjectNameCacheSize = 64;
+	ObjectNameCacheEntry _objectNameCache[kObjectNameCacheSize] = {};
+	bool _objectNameCacheOn = false;
 
 	int16_t _varsTableSceneStart[NUM_VARS] = {};
 	int16_t _varsTable[NUM_VARS] = {};

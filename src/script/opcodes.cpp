@@ -88,20 +88,49 @@ const OperatorOpcode kOperatorOpcodes[] = {
 const int kConditionOpcodesCount = int(sizeof(kConditionOpcodes) / sizeof(kConditionOpcodes[0]));
 const int kOperatorOpcodesCount = int(sizeof(kOperatorOpcodes) / sizeof(kOperatorOpcodes[0]));
 
-const ConditionOpcode *findConditionOpcode(int32_t num) {
-	for (const ConditionOpcode &op : kConditionOpcodes) {
-		if (op.num == num) {
-			return &op;
+// The tables stay the lists above; an index built from them once finds an
+// opcode in one or two probes instead of a walk of up to 46 entries, and
+// gives the same answer: the first entry with the number.
+namespace {
+
+template <typename Opcode> class OpcodeIndex {
+public:
+	OpcodeIndex(const Opcode *table, int count) {
+		for (int i = 0; i < count; ++i) {
+			int slot = slotOf(table[i].num);
+			while (_entries[slot] && _entries[slot]->num != table[i].num) {
+				slot = (slot + 1) & (kSlots - 1);
+			}
+			if (!_entries[slot]) {
+				_entries[slot] = &table[i];
+			}
 		}
 	}
-	return nullptr;
+	const Opcode *find(int32_t num) const {
+		for (int slot = slotOf(num);; slot = (slot + 1) & (kSlots - 1)) {
+			const Opcode *op = _entries[slot];
+			if (!op || op->num == num) {
+				return op;
+			}
+		}
+	}
+
+private:
+	static const int kSlots = 256; // a power of two, several times the entries, so a probe ends on an empty slot
+	static int slotOf(int32_t num) { return int((uint32_t(num) * 2654435761u) >> 24); }
+	const Opcode *_entries[kSlots] = {};
+};
+
+} // namespace
+
+// Built when the program starts, after the tables above (same file).
+static const OpcodeIndex<ConditionOpcode> s_conditionIndex(kConditionOpcodes, kConditionOpcodesCount);
+static const OpcodeIndex<OperatorOpcode> s_operatorIndex(kOperatorOpcodes, kOperatorOpcodesCount);
+
+const ConditionOpcode *findConditionOpcode(int32_t num) {
+	return s_conditionIndex.find(num);
 }
 
 const OperatorOpcode *findOperatorOpcode(int32_t num) {
-	for (const OperatorOpcode &op : kOperatorOpcodes) {
-		if (op.num == num) {
-			return &op;
-		}
-	}
-	return nullptr;
+	return s_operatorIndex.find(num);
 }

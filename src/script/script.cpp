@@ -56,12 +56,35 @@ int Game::findObjectByName() {
 		return -1;
 	}
 	const char *name = (const char *)_objectScript.data + _objectScript.dataOffset;
-	const size_t n = strnlen(name, len);
-	debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d", int(n), name, len);
 	_objectScript.dataOffset += len;
+	debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d", int(strnlen(name, len)), name, len);
+	// Every object of an animation runs the same script, so the same name
+	// (at the same place in the byte code) is looked up again and again in
+	// a pass.
+	if (!_objectNameCacheOn) {
+		return lookUpObjectName(name, len);
+	}
+	ObjectNameCacheEntry &cached = _objectNameCache[(uintptr_t(name) >> 1) % kObjectNameCacheSize];
+	if (cached.name != name || cached.len != len) {
+		cached.name = name;
+		cached.len = len;
+		cached.index = int16_t(lookUpObjectName(name, len));
+	}
+	return cached.index;
+}
+
+// The first scene object whose name equals the len bytes at name up to their
+// first NUL, or -1.
+int Game::lookUpObjectName(const char *name, int len) const {
+	const size_t n = strnlen(name, len);
+	// Object names are NUL-terminated within their field: a longer name
+	// matches none.
+	if (n >= sizeof(_sceneObjectsTable[0].name)) {
+		return -1;
+	}
 	for (int i = 0; i < _sceneObjectsCount; ++i) {
 		const char *objName = _sceneObjectsTable[i].name;
-		if (strnlen(objName, sizeof(_sceneObjectsTable[i].name)) == n && memcmp(objName, name, n) == 0) {
+		if (objName[n] == 0 && memcmp(objName, name, n) == 0) {
 			return i;
 		}
 	}
@@ -209,9 +232,14 @@ void Game::runObjectsScript() {
 	if (_loadDataState == 2) {
 		const int first = _isFlyScene;
 		_isFlyScene = 0;
+		// The scripts change no object name and load or free nothing, so
+		// the lookups of names stay true for the whole loop, and for it only.
+		memset(_objectNameCache, 0, sizeof(_objectNameCache));
+		_objectNameCacheOn = true;
 		for (int i = first; i < _sceneObjectsCount; ++i) {
 			runObjectScript(i);
 		}
+		_objectNameCacheOn = false;
 		finishScriptPass();
 	}
 	checkEndOfGame();

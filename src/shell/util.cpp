@@ -33,7 +33,8 @@ void warning(const char *msg, ...) {
 	fflush(stderr);
 }
 
-void debug(int mask, const char *msg, ...) {
+// The name in brackets is the function itself, not the macro of the header.
+void(debug)(int mask, const char *msg, ...) {
 	if ((mask & g_debugMask) == 0) {
 		return;
 	}
