@@ -23,16 +23,16 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
                          long timeoutMs) {
 	ProcessResult r;
 	int outPipe[2], errPipe[2];
-	if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+	// Close-on-exec: a program the child starts in the background must not
+	// hold the pipes open after the child has ended.
+	if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
 		return r;
 	}
 	const auto start = std::chrono::steady_clock::now();
 	const pid_t pid = fork();
 	if (pid == 0) {
-		dup2(outPipe[1], 1);
+		dup2(outPipe[1], 1); // dup2 clears close-on-exec on 1 and 2 only
 		dup2(errPipe[1], 2);
-		close(outPipe[0]);
-		close(errPipe[0]);
 		for (const std::string &e : env) {
 			putenv(strdup(e.c_str()));
 		}

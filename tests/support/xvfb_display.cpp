@@ -1,6 +1,7 @@
 #include "xvfb_display.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <poll.h>
 #include <string>
@@ -12,6 +13,8 @@ XvfbDisplay::XvfbDisplay(int w, int h) {
 	if (pipe(fds) != 0) {
 		return;
 	}
+	// Only Xvfb keeps the writing end; nothing else started later inherits either.
+	fcntl(fds[0], F_SETFD, FD_CLOEXEC);
 	const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
 	const std::string fd = std::to_string(fds[1]);
 	const pid_t pid = fork();

@@ -1,0 +1,185 @@
+// kv in a real window: under Xvfb with SDL's own X11 video driver, xdotool
+// holds Return through the three title pictures and Right to leave the first
+// scene; a screenshot of the 320 x 240 window then equals, pixel for pixel,
+// the halved frame that kvtool render composes for the same key presses. The
+// second scene stands still, so any of its frames is the frame.
+//
+// kvtool render, in turn, is checked against the same game run in this
+// process on the headless platform.
+
+#include "data_dir.h"
+#include "mov.h"
+#include "picture.h"
+#include "run_process.h"
+#include "scene_text.h"
+#include "script_asm.h"
+#include "spr.h"
+#include "systemstub_headless.h"
+#include "temp_dir.h"
+#include "wgp.h"
+#include "xvfb_display.h"
+
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Titles, a hall whose guard leaves for the yard on Right, a still yard.
+void writeStillWorld(DataDir &dir) {
+	static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+	for (int i = 0; i < 3; ++i) {
+		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 60 + i)));
+	}
+	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 70)));
+	dir.add("..\\wgp\\yard.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 71)));
+	std::vector<uint8_t> pixels(30 * 50);
+	for (size_t i = 0; i < pixels.size(); ++i) {
+		pixels[i] = uint8_t(i % 31 == 0 ? 0 : 20 + i % 200);
+	}
+	dir.add("..\\mov\\GUARD.SPR", makeSpr({{makeSprFrame(30, 50, pixels)}}));
+	Bytes code;
+	std::string why;
+	EXPECT_TRUE(assembleScript("statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n", &code,
+	                           &why))
+		<< why;
+	MovWriter guard("GUARD.SPR", "..\\wgp\\hall.wgp");
+	guard.object({"GUARD", {movtag::position(301, 201), movtag::depth(10), movtag::mode(1)}}).script(code);
+	dir.add("..\\mov\\guard.mov", guard.bytes());
+	MovWriter statue("GUARD.SPR", "..\\wgp\\yard.wgp");
+	statue.object({"STATUE", {movtag::position(101, 151), movtag::depth(10), movtag::mode(3)}}).script(Bytes());
+	dir.add("..\\mov\\statue.mov", statue.bytes());
+	const std::string hall =
+		SceneText().movies({"..\\mov\\guard.mov"}).screen("..\\wgp\\hall.wgp").scenes({{1, "YARD.SCN"}}).end().text();
+	const std::string yard = SceneText().movies({"..\\mov\\statue.mov"}).screen("..\\wgp\\yard.wgp").end().text();
+	dir.add("-01.SCN", Bytes(hall.begin(), hall.end()));
+	dir.add("YARD.SCN", Bytes(yard.begin(), yard.end()));
+}
+
+const char *const kKeys = "return@1,return@2,return@3,right@10";
+const int kFrames = 30;
+
+bool haveTool(const char *name) {
+	return runProcess({"/bin/sh", "-c", std::string("command -v ") + name}).exitCode == 0;
+}
+
+// The pixels of a picture file as ImageMagick reads them, 3 bytes each.
+std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &dir) {
+	const std::string raw = dir.path() + "/pixels.rgb";
+	const ProcessResult r = runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
+	return r.exitCode == 0 ? readFileBytes(raw) : std::vector<unsigned char>();
+}
+
+std::vector<unsigned char> renderHalved(const DataDir &world, const TempDir &dir) {
+	const std::string png = dir.path() + "/render.png";
+	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.path(), "--frames", std::to_string(kFrames),
+	                                    "--keys", kKeys, "--half", png});
+	EXPECT_EQ(r.exitCode, 0) << r.err;
+	return rgbPixels(png, dir);
+}
+
+TEST(KvtoolRender, ComposesWhatTheGameShows) {
+	ASSERT_TRUE(haveTool("convert")) << "ImageMagick is missing: install the Debian package imagemagick";
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	const std::string png = dir.path() + "/full.png";
+	const ProcessResult r = runProcess(
+		{KVTOOL_BINARY, "render", world.path(), "--frames", std::to_string(kFrames), "--keys", kKeys, png});
+	ASSERT_EQ(r.exitCode, 0) << r.err;
+	const std::vector<unsigned char> rendered = rgbPixels(png, dir);
+
+	// The same run in this process.
+	SystemStub_Headless stub;
+	for (int i = 1; i <= 3; ++i) {
+		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
+		stub.at(i + 1, [](SystemStub_Headless &s) { s._input.returnPressed = false; });
+	}
+	stub.at(10, [](SystemStub_Headless &s) { s._input.directionMask |= kDirectionRight; });
+	stub.at(11, [](SystemStub_Headless &s) { s._input.directionMask &= uint8_t(~kDirectionRight); });
+	Game g(&stub, world.path().c_str(), ".", "MUSIC");
+	testing::internal::CaptureStderr();
+	ASSERT_TRUE(g.startUp());
+	for (int n = 0; n < kFrames; ++n) {
+		ASSERT_TRUE(g.runFrame());
+	}
+	testing::internal::GetCapturedStderr();
+	EXPECT_STREQ(g._currentSceneScn, "YARD.SCN");
+	std::vector<unsigned char> expected;
+	for (int i = 0; i < 640 * 480; ++i) {
+		const uint32_t p = stub._screen._pixels[i];
+		expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+	}
+	g.tearDown();
+	ASSERT_EQ(rendered.size(), expected.size());
+	EXPECT_TRUE(rendered == expected);
+
+	const ProcessResult bad = runProcess({KVTOOL_BINARY, "render", world.path(), "--keys", "jump@3", png});
+	EXPECT_EQ(bad.exitCode, 2);
+	EXPECT_NE(bad.err.find("bad key 'jump@3'"), std::string::npos) << bad.err;
+	const ProcessResult none = runProcess({KVTOOL_BINARY, "render", dir.path(), png});
+	EXPECT_EQ(none.exitCode, 1);
+}
+
+// Holds a key down long enough for several frames to see it.
+void holdKey(const std::string &display, const std::string &window, const char *key) {
+	const std::string x = "DISPLAY=" + display + " xdotool ";
+	runProcess({"/bin/sh", "-c", x + "keydown --window " + window + " " + key});
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	runProcess({"/bin/sh", "-c", x + "keyup --window " + window + " " + key});
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
+	for (const char *tool : {"Xvfb", "xdotool", "import", "convert"}) {
+		ASSERT_TRUE(haveTool(tool)) << tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick";
+	}
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	const std::vector<unsigned char> expected = renderHalved(world, dir);
+	ASSERT_EQ(expected.size(), 320u * 240 * 3);
+
+	XvfbDisplay display;
+	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+	const std::string log = dir.path() + "/kv.log";
+	const std::string run = "DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+	                        std::string(KV_BINARY) + " --datapath='" + world.path() + "' > '" + log + "' 2>&1 & echo $!";
+	const ProcessResult started = runProcess({"/bin/sh", "-c", run});
+	const std::string pid = started.out.substr(0, started.out.find('\n'));
+	ASSERT_FALSE(pid.empty());
+	const ProcessResult found = runProcess(
+		{"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool search --sync --onlyvisible --pid " + pid}, {},
+		20000);
+	const std::string window = found.out.substr(0, found.out.find('\n'));
+	ASSERT_FALSE(window.empty()) << "no window of kv appeared: " << readFileBytes(log).size() << " bytes of log";
+	runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool windowfocus --sync " + window});
+
+	const ProcessResult geometry =
+		runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool getwindowgeometry " + window});
+	EXPECT_NE(geometry.out.find("Geometry: 320x240"), std::string::npos) << geometry.out;
+	for (int i = 0; i < 3; ++i) {
+		holdKey(display.name(), window, "Return");
+	}
+	holdKey(display.name(), window, "Right");
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	const std::string shot = dir.path() + "/shot.png";
+	runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " import -window " + window + " '" + shot + "'"});
+	const std::vector<unsigned char> seen = rgbPixels(shot, dir);
+	holdKey(display.name(), window, "q");
+	const ProcessResult ended = runProcess({"/bin/sh", "-c", "for i in $(seq 50); do kill -0 " + pid +
+	                                                           " 2>/dev/null || exit 0; sleep 0.1; done; kill " + pid +
+	                                                           "; exit 1"});
+	EXPECT_EQ(ended.exitCode, 0) << "kv did not quit on q";
+	ASSERT_EQ(seen.size(), expected.size()) << "screenshot " << shot;
+	size_t differing = 0;
+	for (size_t i = 0; i < seen.size(); ++i) {
+		differing += seen[i] != expected[i];
+	}
+	EXPECT_EQ(differing, 0u) << "the window differs from kvtool render's halved frame";
+}
+
+} // namespace
