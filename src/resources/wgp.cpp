@@ -10,7 +10,6 @@
 #include <cstring>
 
 static const uint32_t kBitmapFileHeaderSize = 14; // "BM", file size, 8 ignored bytes
-static const uint32_t kChunkBufferSize = 65535;
 
 static uint32_t le32(const uint8_t *p) {
 	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
