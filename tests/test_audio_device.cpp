@@ -7,6 +7,7 @@
 #include "audio/mixer.h"
 #include "platform/systemstub.h"
 #include "shell/file.h"
+#include "oracle_tools.h"
 #include "temp_dir.h"
 #include "wav.h"
 
@@ -27,16 +28,7 @@
 namespace {
 
 void run(const std::string &cmd) {
-	ASSERT_EQ(system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
-}
-
-std::vector<int16_t> readS16(const std::string &path) {
-	const std::vector<unsigned char> b = readFileBytes(path);
-	std::vector<int16_t> out(b.size() / 2);
-	for (size_t i = 0; i < out.size(); ++i) {
-		out[i] = int16_t(b[2 * i] | (b[2 * i + 1] << 8));
-	}
-	return out;
+	ASSERT_TRUE(runQuiet(cmd)) << cmd;
 }
 
 int16_t saturate(int v) {

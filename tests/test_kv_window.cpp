@@ -9,6 +9,7 @@
 
 #include "data_dir.h"
 #include "mov.h"
+#include "oracle_tools.h"
 #include "picture.h"
 #include "run_process.h"
 #include "scene_text.h"
@@ -61,10 +62,6 @@ void writeStillWorld(DataDir &dir) {
 
 const char *const kKeys = "return@1,return@2,return@3,right@10";
 const int kFrames = 30;
-
-bool haveTool(const char *name) {
-	return runProcess({"/bin/sh", "-c", std::string("command -v ") + name}).exitCode == 0;
-}
 
 // The pixels of a picture file as ImageMagick reads them, 3 bytes each.
 std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &dir) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "avi.h"
+#include "oracle_tools.h"
 #include "movies/avi_demuxer.h"
 #include "movies/cinepak_decoder.h"
 #include "shell/file.h"
@@ -14,18 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-inline bool haveTool(const char *tool) {
-	const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-	return system(cmd.c_str()) == 0;
-}
-
-#define REQUIRE_FFMPEG()                                                                                     \
-	ASSERT_TRUE(haveTool("ffmpeg")) << "ffmpeg is missing: install the Debian package ffmpeg"
-
-inline bool runQuiet(const std::string &cmd) {
-	return system((cmd + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // ffmpeg's Cinepak and 8-bit PCM file of the given frames at 15 per second:
 // two strips, one 2940-byte sound chunk per frame.

@@ -9,6 +9,7 @@
 #include "audio/mixer_channel_vorbis.h"
 #include "shell/file.h"
 #include "systemstub_headless.h"
+#include "oracle_tools.h"
 #include "temp_dir.h"
 #include "wav.h"
 
@@ -21,22 +22,8 @@
 
 namespace {
 
-void requireTool(const char *tool, const char *package) {
-	const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-	ASSERT_EQ(system(cmd.c_str()), 0) << tool << " is missing: install the Debian package " << package;
-}
-
 void run(const std::string &cmd) {
-	ASSERT_EQ(system((cmd + " >/dev/null 2>&1").c_str()), 0) << cmd;
-}
-
-std::vector<int16_t> readS16(const std::string &path) {
-	const std::vector<unsigned char> b = readFileBytes(path);
-	std::vector<int16_t> out(b.size() / 2);
-	for (size_t i = 0; i < out.size(); ++i) {
-		out[i] = int16_t(b[2 * i] | (b[2 * i + 1] << 8));
-	}
-	return out;
+	ASSERT_TRUE(runQuiet(cmd)) << cmd;
 }
 
 // Encodes frames of a two-tone signal with oggenc; returns the .ogg path.
@@ -91,8 +78,8 @@ int scaled(int v) {
 }
 
 TEST(Vorbis, DecodesAsOggdecAtThreeQuartersAndLoopsSeamlessly) {
-	requireTool("oggenc", "vorbis-tools");
-	requireTool("oggdec", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggdec", "vorbis-tools");
 	TempDir dir;
 	const std::string ogg = makeTrack(dir, "track", 2, 22050, 11111);
 	const std::string raw = dir.path() + "/track.raw";
@@ -120,7 +107,7 @@ TEST(Vorbis, DecodesAsOggdecAtThreeQuartersAndLoopsSeamlessly) {
 }
 
 TEST(Vorbis, DecodeBufferGrowsOnceAndIsReused) {
-	requireTool("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
 	TempDir dir;
 	VorbisRig rig;
 	ASSERT_EQ(rig.play(makeTrack(dir, "t", 2, 22050, 3000)), "");
@@ -138,7 +125,7 @@ TEST(Vorbis, DecodeBufferGrowsOnceAndIsReused) {
 }
 
 TEST(Vorbis, RefusesWhatItCannotPlay) {
-	requireTool("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
 	TempDir dir;
 	const struct {
 		const char *what;
@@ -164,7 +151,7 @@ TEST(Vorbis, RefusesWhatItCannotPlay) {
 }
 
 TEST(Vorbis, RefusedWhileNoDeviceIsOpen) {
-	requireTool("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
 	TempDir dir;
 	const std::string ogg = makeTrack(dir, "t", 2, 22050, 2000);
 	SystemStub_Headless stub;
@@ -179,7 +166,7 @@ TEST(Vorbis, RefusedWhileNoDeviceIsOpen) {
 }
 
 TEST(Vorbis, AStreamWithoutSamplesEndsItsChannel) {
-	requireTool("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
 	TempDir dir;
 	VorbisRig rig;
 	ASSERT_EQ(rig.play(makeTrack(dir, "silent", 2, 22050, 0)), "");
@@ -192,7 +179,7 @@ TEST(Vorbis, AStreamWithoutSamplesEndsItsChannel) {
 // plays what it can or ends; none may crash or keep a callback from
 // returning.
 TEST(Vorbis, DamagedStreamsNeverHoldTheAudioThread) {
-	requireTool("oggenc", "vorbis-tools");
+	REQUIRE_TOOL("oggenc", "vorbis-tools");
 	TempDir dir;
 	const std::string ogg = makeTrack(dir, "t", 2, 22050, 20000);
 	const std::vector<unsigned char> good = readFileBytes(ogg);

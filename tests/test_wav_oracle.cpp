@@ -7,6 +7,7 @@
 #include "audio/mixer.h"
 #include "shell/file.h"
 #include "systemstub_headless.h"
+#include "oracle_tools.h"
 #include "temp_dir.h"
 #include "wav.h"
 
@@ -20,22 +21,8 @@ namespace {
 
 const int kOutputRate = 22050;
 
-void requireTool(const char *tool, const char *package) {
-	const std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-	ASSERT_EQ(system(cmd.c_str()), 0) << tool << " is missing: install the Debian package " << package;
-}
-
 void run(const std::string &cmd) {
 	ASSERT_EQ(system((cmd + " 2>/dev/null").c_str()), 0) << cmd;
-}
-
-std::vector<int16_t> readS16(const std::string &path) {
-	const std::vector<unsigned char> b = readFileBytes(path);
-	std::vector<int16_t> out(b.size() / 2);
-	for (size_t i = 0; i < out.size(); ++i) {
-		out[i] = int16_t(b[2 * i] | (b[2 * i + 1] << 8));
-	}
-	return out;
 }
 
 struct Played {
@@ -76,7 +63,7 @@ std::vector<int16_t> stepped(const std::vector<int16_t> &decoded, int channels, 
 }
 
 TEST(WavOracle, SoxFilesPlayAsSoxDecodesThem) {
-	requireTool("sox", "sox");
+	REQUIRE_TOOL("sox", "sox");
 	TempDir dir;
 	for (int bits : {8, 16}) {
 		for (int channels : {1, 2}) {
@@ -110,8 +97,8 @@ TEST(WavOracle, SoxFilesPlayAsSoxDecodesThem) {
 }
 
 TEST(WavOracle, SoxAndFfmpegFormatsOutsideTheLayoutAreRefused) {
-	requireTool("sox", "sox");
-	requireTool("ffmpeg", "ffmpeg");
+	REQUIRE_TOOL("sox", "sox");
+	REQUIRE_TOOL("ffmpeg", "ffmpeg");
 	TempDir dir;
 	const std::string d = dir.path() + "/";
 	const std::string kWarn = "WARNING: Unhandled wav/pcm format compression ";
@@ -143,7 +130,7 @@ TEST(WavOracle, SoxAndFfmpegFormatsOutsideTheLayoutAreRefused) {
 }
 
 TEST(WavOracle, SoxReadsTheKitsFilesAsWritten) {
-	requireTool("sox", "sox");
+	REQUIRE_TOOL("sox", "sox");
 	TempDir dir;
 	const struct {
 		int channels, rate, bits;

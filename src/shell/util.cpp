@@ -6,31 +6,28 @@
 
 uint16_t g_debugMask = 0;
 
-// vsnprintf never writes past the buffer: an over-long text is cut at
-// kDiagnosticBufferSize - 1 characters.
-__attribute__((format(printf, 2, 0))) static void formatMessage(char (&buf)[kDiagnosticBufferSize],
-                                                                const char *msg, va_list va) {
+// Formats one diagnostic line. vsnprintf never writes past the buffer: an
+// over-long text is cut at kDiagnosticBufferSize - 1 characters.
+__attribute__((format(printf, 4, 0))) static void report(FILE *out, const char *prefix, const char *suffix,
+                                                         const char *msg, va_list va) {
+	char buf[kDiagnosticBufferSize];
 	vsnprintf(buf, sizeof(buf), msg, va);
+	fprintf(out, "%s%s%s\n", prefix, buf, suffix);
+	fflush(out);
 }
 
 void error(const char *msg, ...) {
-	char buf[kDiagnosticBufferSize];
 	va_list va;
 	va_start(va, msg);
-	formatMessage(buf, msg, va);
+	report(stderr, "ERROR: ", "!", msg, va);
 	va_end(va);
-	fprintf(stderr, "ERROR: %s!\n", buf);
-	fflush(stderr);
 }
 
 void warning(const char *msg, ...) {
-	char buf[kDiagnosticBufferSize];
 	va_list va;
 	va_start(va, msg);
-	formatMessage(buf, msg, va);
+	report(stderr, "WARNING: ", "!", msg, va);
 	va_end(va);
-	fprintf(stderr, "WARNING: %s!\n", buf);
-	fflush(stderr);
 }
 
 // The name in brackets is the function itself, not the macro of the header.
@@ -38,13 +35,10 @@ void(debug)(int mask, const char *msg, ...) {
 	if ((mask & g_debugMask) == 0) {
 		return;
 	}
-	char buf[kDiagnosticBufferSize];
 	va_list va;
 	va_start(va, msg);
-	formatMessage(buf, msg, va);
+	report(stdout, "", "", msg, va);
 	va_end(va);
-	fprintf(stdout, "%s\n", buf);
-	fflush(stdout);
 }
 
 void fatalCheckFailed(const char *condition, const char *function) {
