@@ -148,6 +148,11 @@ TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
 	const ProcessResult started = runProcess({"/bin/sh", "-c", run});
 	const std::string pid = started.out.substr(0, started.out.find('\n'));
 	ASSERT_FALSE(pid.empty());
+	// However the test ends, kv does not outlive it.
+	struct KillOnExit {
+		std::string pid;
+		~KillOnExit() { runProcess({"/bin/sh", "-c", "kill " + pid + " 2>/dev/null"}); }
+	} killer{pid};
 	const ProcessResult found = runProcess(
 		{"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool search --sync --onlyvisible --pid " + pid}, {},
 		20000);

@@ -1,6 +1,8 @@
 // A Game with kit-made tables for the script engine's tests: animations
 // with objects and frames filled in directly, scripts assembled from text,
-// and a way to run one opcode alone over its operand bytes.
+// and a way to run one opcode alone over its operand bytes. Files the game
+// must find (sounds) are added to the data directory before the Game indexes
+// it.
 #pragma once
 
 #include "data_dir.h"
@@ -14,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,8 +25,12 @@ struct ScriptRig {
 	SystemStub_Headless stub;
 	std::unique_ptr<Game> g;
 
-	ScriptRig() {
+	ScriptRig() : ScriptRig(nullptr) {}
+	explicit ScriptRig(const std::function<void(DataDir &)> &addFiles) {
 		dir.addStartupScene();
+		if (addFiles) {
+			addFiles(dir);
+		}
 		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
 		g->allocateBuffers();
 	}
@@ -46,6 +53,27 @@ struct ScriptRig {
 
 	SceneObject &obj(int i) { return g->_sceneObjectsTable[i]; }
 	SceneObjectFrame &frame(int i) { return g->_sceneObjectFramesTable[i]; }
+	// Absolute indexes of motion m and of frame f of motion m of an
+	// animation, both counted from 0.
+	int motion(int anim, int m) const { return g->_animationsTable[anim].firstMotionIndex + m; }
+	int frameOf(int anim, int m, int f) const {
+		return g->_sceneObjectMotionsTable[motion(anim, m)].firstFrameIndex + f;
+	}
+	void setFrame(int i, int16_t w, int16_t h, int16_t xOffset, int16_t yOffset) {
+		SceneObjectFrame &f = frame(i);
+		f.width = w;
+		f.height = h;
+		f.xOffset = xOffset;
+		f.yOffset = yOffset;
+	}
+	// Places object i as last drawn, and as set for the next drawing, at
+	// (x, y) on frame f.
+	void place(int i, int16_t x, int16_t y, int f) {
+		SceneObject &o = obj(i);
+		o.x = o.xPrev = x;
+		o.y = o.yPrev = y;
+		o.frameNum = o.frameNumPrev = int16_t(f);
+	}
 
 	static Bytes assemble(const std::string &text) {
 		Bytes code;
