@@ -10,6 +10,7 @@
 #include "data_dir.h"
 #include "mov.h"
 #include "oracle_tools.h"
+#include "scene_world.h"
 #include "picture.h"
 #include "run_process.h"
 #include "scene_text.h"
@@ -119,6 +120,39 @@ TEST(KvtoolRender, ComposesWhatTheGameShows) {
 	EXPECT_NE(bad.err.find("bad key 'jump@3'"), std::string::npos) << bad.err;
 	const ProcessResult none = runProcess({KVTOOL_BINARY, "render", dir.path(), png});
 	EXPECT_EQ(none.exitCode, 1);
+}
+
+// The walking scene: kvtool render's last frame is the picture composed
+// independently from what the game drew.
+TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
+	REQUIRE_TOOL("convert", "imagemagick");
+	SceneWorld world;
+	TempDir dir;
+	const int frames = 25;
+	const std::string png = dir.path() + "/walk.png";
+	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.dir.path(), "--frames",
+	                                    std::to_string(frames), "--keys", "return@1,return@2,return@3", png});
+	ASSERT_EQ(r.exitCode, 0) << r.err;
+	const std::vector<unsigned char> rendered = rgbPixels(png, dir);
+
+	SystemStub_Headless stub;
+	for (int i = 1; i <= 3; ++i) {
+		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
+	}
+	Game g(&stub, world.dir.path().c_str(), ".", "MUSIC");
+	testing::internal::CaptureStderr();
+	ASSERT_TRUE(g.startUp());
+	for (int n = 0; n < frames; ++n) {
+		ASSERT_TRUE(g.runFrame());
+	}
+	testing::internal::GetCapturedStderr();
+	std::vector<unsigned char> expected;
+	for (uint32_t p : world.expectedFrame(g, true)) {
+		expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+	}
+	g.tearDown();
+	ASSERT_EQ(rendered.size(), expected.size());
+	EXPECT_TRUE(rendered == expected);
 }
 
 // Holds a key down long enough for several frames to see it.
