@@ -29,11 +29,13 @@ build: deps
 run: build
 	./build/kv $(if $(DATA),--datapath=$(DATA))
 
+# The ThreadSanitizer run comes first, so that the last summary is the
+# whole suite's.
 test: deps
+	$(MAKE) tsan
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) tsan
 
 # The audio threads under ThreadSanitizer: only the program that needs it.
 tsan: deps
