@@ -288,7 +288,7 @@ void SystemStub_SDL::startAudio(AudioCallback callback, void *param) {
 	desired.samples = kAudioFrames;
 	desired.callback = callback;
 	desired.userdata = param;
-	// Without an obtained spec SDL converts to the device's format itself, so
+	// Without an obtained format SDL converts to the device's format itself, so
 	// the callback always gets signed 16-bit stereo; desired then holds what
 	// was opened.
 	if (SDL_OpenAudio(&desired, nullptr) == 0) {
