@@ -1,5 +1,6 @@
 // Object files made with the kit, loaded into the scene tables.
 
+#include "quote_regex.h"
 #include "bytes.h"
 #include "data_dir.h"
 #include "mov.h"
@@ -20,17 +21,6 @@
 using namespace movtag;
 
 namespace {
-
-std::string quoteRegex(const std::string &s) {
-	std::string out;
-	for (char c : s) {
-		if (strchr("\\^$.|?*+()[]{}", c)) {
-			out += '\\';
-		}
-		out += c;
-	}
-	return out;
-}
 
 // Runs the loaders with a temporary working directory, where the script
 // dumps land, and goes back afterwards.

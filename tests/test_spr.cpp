@@ -1,5 +1,6 @@
 // Sprite files made with the kit, loaded into the motion and frame tables.
 
+#include "quote_regex.h"
 #include "bytes.h"
 #include "data_dir.h"
 #include "packed.h"
@@ -17,17 +18,6 @@
 #include <string>
 
 namespace {
-
-std::string quoteRegex(const std::string &s) {
-	std::string out;
-	for (char c : s) {
-		if (strchr("\\^$.|?*+()[]{}", c)) {
-			out += '\\';
-		}
-		out += c;
-	}
-	return out;
-}
 
 class SprTest : public ::testing::Test {
 protected:
