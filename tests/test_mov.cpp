@@ -1,10 +1,10 @@
 // Object files made with the kit, loaded into the scene tables.
 
-#include "quote_regex.h"
 #include "bytes.h"
 #include "data_dir.h"
 #include "mov.h"
 #include "picture.h"
+#include "quote_regex.h"
 #include "spr.h"
 #include "wgp.h"
 

@@ -1,10 +1,10 @@
 // Sprite files made with the kit, loaded into the motion and frame tables.
 
-#include "quote_regex.h"
 #include "bytes.h"
 #include "data_dir.h"
 #include "packed.h"
 #include "picture.h"
+#include "quote_regex.h"
 #include "spr.h"
 
 #include "game/game.h"
