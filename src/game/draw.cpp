@@ -151,14 +151,14 @@ const uint8_t *Game::unpackFrameSprite(int n) {
 	if (n < 0 || n >= _sceneObjectFramesCount || !_sceneObjectFramesTable[n].data || !_tempDecodeBuffer) {
 		return nullptr;
 	}
+	// The loader keeps only whole streams, so the stream's own header gives
+	// its length.
 	const uint8_t *data = _sceneObjectFramesTable[n].data;
 	PackedStreamHeader hdr;
-	if (!readPackedStreamHeader(data, kPackedHeaderSize, &hdr) || hdr.unpackedSize > kTempDecodeBufferSize) {
-		return nullptr;
-	}
-	const UnpackResult r = unpackStream(data, size_t(packedStreamSize(hdr)), _tempDecodeBuffer, hdr.unpackedSize,
-	                                    0, kChecksumIgnore);
-	if (r.status != kUnpackOk || !rawSpriteFits(_tempDecodeBuffer, r.written, nullptr)) {
+	readPackedStreamHeader(data, kPackedHeaderSize, &hdr);
+	const char *why = nullptr;
+	if (!unpackRawSprite(data, size_t(packedStreamSize(hdr)), _tempDecodeBuffer, kTempDecodeBufferSize, &why,
+	                     kChecksumIgnore)) {
 		return nullptr;
 	}
 	return _tempDecodeBuffer;

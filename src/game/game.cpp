@@ -9,9 +9,6 @@
 #include <ctime>
 #include <strings.h>
 
-// Operation of win16_sndPlaySound that stops the last sound it started.
-static const unsigned kSndStop = 6;
-
 Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const char *musicPath)
 	: _fs(new FileSystem(dataPath)), _stub(stub), _dataPath(dataPath), _savePath(savePath),
 	  _musicPath(musicPath) {

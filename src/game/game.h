@@ -208,6 +208,13 @@ public:
 	void loadState(int slot, bool firstPass);
 
 	// platform/win16.cpp, platform/win16_blit.cpp
+	// Operations of the 16-bit Windows sound call that the game uses.
+	enum {
+		kSndPlay = 3,    // play a WAV file
+		kSndStop = 6,    // stop the last sound started here
+		kSndStopAlt = 7, // the same
+		kSndIsDone = 22, // 1 when the last sound started here has ended
+	};
 	int win16_sndPlaySound(unsigned op, const char *name);
 	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
 	                       int dstWidth, int dstY, int dstX);

@@ -15,7 +15,6 @@ static const char *kWindowTitle = "Kavelto";
 static const char *kEndOfGameScene = "PIC4.SCN";
 static const char *kDemoEndSave = "A16.SAV";
 static const char *kFlyScenePrefix = "FLY";
-static const unsigned kSndStop = 6; // win16_sndPlaySound: stop the last sound
 
 void Game::mainLoop() {
 	startUp();

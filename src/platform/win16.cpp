@@ -4,14 +4,6 @@
 #include "shell/fs.h"
 #include "shell/util.h"
 
-// Operations of the 16-bit Windows sound call that the game uses.
-enum {
-	kSndPlay = 3,
-	kSndStop = 6,
-	kSndStopAlt = 7,
-	kSndIsDone = 22,
-};
-
 int Game::win16_sndPlaySound(unsigned op, const char *name) {
 	debug(kDebugWin16, "win16_sndPlaySound() %d", op);
 	switch (op) {

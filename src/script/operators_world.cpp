@@ -11,8 +11,6 @@
 #include <cstring>
 #include <iterator>
 
-static const unsigned kSndPlay = 3;    // win16_sndPlaySound: play a file
-static const unsigned kSndIsDone = 22; // win16_sndPlaySound: 1 when the last sound ended
 static const int kRawSpriteHeader = 4; // two words: width - 1, height - 1
 // The one box that object 0 cannot disable: in its statements 38 and 39.
 static const int kKeptBoxObject = 0;
