@@ -49,13 +49,6 @@ void Game::updateObjects() {
 	}
 }
 
-// Values of SceneObject::mode.
-enum {
-	kModeAlways = 1,   // restarted animated whenever inactive
-	kModeRandom = 2,   // restarted animated by chance
-	kModeStill = 3,    // restarted still whenever inactive
-};
-
 void Game::reinitializeObject(int num) {
 	debug(kDebugGame, "Game::reinitializeObject(%d)", num);
 	SceneObject *so = derefSceneObject(num);

@@ -46,6 +46,38 @@ enum {
 	kFlipNone = 0,
 	kFlipVertical = 1, // positions measured from the bottom edge; drawn unmirrored
 	kFlipMirrored = 2, // drawn mirrored left to right
+	kFlipXY = 3,       // what a scene's "Mirror XY" sets; neither test above matches it
+};
+
+// Values of SceneObject::state (and statePrev).
+enum {
+	kObjectInactive = 0,
+	kObjectAnimated = 1, // shown, advancing through its motion
+	kObjectStill = 2,    // shown, not advancing
+	kObjectLeaving = -1, // inactive from the next update on
+};
+
+// Values of SceneObject::mode: what reinitializeObject does with an
+// inactive object.
+enum {
+	kModeNever = 0,  // left inactive (any value but the three below)
+	kModeAlways = 1, // restarted animated whenever inactive
+	kModeRandom = 2, // restarted animated with a chance of 1 in modeRndMul
+	kModeStill = 3,  // restarted still whenever inactive
+};
+
+// Values of Game::_loadDataState.
+enum {
+	kLoadDataNone = 0,       // no scene data
+	kLoadDataBackground = 1, // a background is loaded, no objects
+	kLoadDataObjects = 2,    // objects are loaded (their scripts run)
+};
+
+// Values of Game::_dialogueDataState.
+enum {
+	kDialogueDataNever = 0,  // no dialogue was ever loaded
+	kDialogueDataNone = 1,   // _dialogueData holds nothing
+	kDialogueDataLoaded = 2, // _dialogueData holds a dialogue file
 };
 
 struct SceneObject {

@@ -11,9 +11,6 @@ enum {
 	kInitShow = 1,
 	kInitFreeze = 2,
 };
-static const int16_t kModeAlwaysAnimated = 1;
-static const int16_t kModeRandomStart = 2;
-static const int16_t kModeAlwaysStill = 3;
 
 // --- Field assignments and direct setters ------------------------------------
 
@@ -130,13 +127,13 @@ void Game::oop_setObjectMode() {
 	debug(kDebugOpcodes, "Game::oop_setObjectMode()");
 	const int i = findObjectByName();
 	const int16_t mode = _objectScript.fetchNextWord();
-	const int16_t n = mode == kModeRandomStart ? _objectScript.fetchNextWord() : 0;
+	const int16_t n = mode == kModeRandom ? _objectScript.fetchNextWord() : 0;
 	if (i == -1 || _objectScript.overrun) {
 		return;
 	}
 	SceneObject *so = derefSceneObject(i);
 	so->mode = mode;
-	if (mode == kModeRandomStart) {
+	if (mode == kModeRandom) {
 		so->modeRndMul = n;
 	}
 }
@@ -198,7 +195,7 @@ void Game::oop_initializeObject() {
 		so->state = -1;
 		break;
 	case kInitShow:
-		reinitializeWithMode(*this, i, kModeAlwaysAnimated);
+		reinitializeWithMode(*this, i, kModeAlways);
 		if (so->state == 2) {
 			so->state = 1;
 		}
@@ -208,7 +205,7 @@ void Game::oop_initializeObject() {
 			returnToPrev(so);
 			so->state = 2;
 		} else {
-			reinitializeWithMode(*this, i, kModeAlwaysStill);
+			reinitializeWithMode(*this, i, kModeStill);
 		}
 		break;
 	default: break;
