@@ -4,6 +4,7 @@
 #include "shell/fs.h"
 #include "shell/util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -159,6 +160,24 @@ SceneObjectFrame *Game::derefSceneObjectFrame(int i) {
 SceneObjectStatus *Game::derefSceneObjectStatus(int i) {
 	KV_CHECK(i >= 0 && i < NUM_SCENE_OBJECT_STATUS);
 	return &_sceneObjectStatusTable[i];
+}
+
+// The count is clamped: a damaged file may have set it past the group.
+int Game::boxesInUse(int group) const {
+	if (group < 0 || group >= NUM_BOXES) {
+		return 0;
+	}
+	return std::max(0, std::min(_boxesCountTable[group], kBoxesPerGroup));
+}
+
+int Game::findNextScene(int16_t num) const {
+	const int count = std::min(_sceneConditionsCount, int(NUM_NEXT_SCENES));
+	for (int i = 0; i < count; ++i) {
+		if (_nextScenesTable[i].num == num) {
+			return i;
+		}
+	}
+	return -1;
 }
 
 int Game::findBagObjectByName(const char *name) const {

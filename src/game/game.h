@@ -33,6 +33,8 @@ public:
 	SceneObjectFrame *derefSceneObjectFrame(int i);
 	SceneObjectStatus *derefSceneObjectStatus(int i);
 	int findBagObjectByName(const char *name) const;
+	int boxesInUse(int group) const;       // 0 for a group outside the table
+	int findNextScene(int16_t num) const; // index in _nextScenesTable, or -1
 
 	// game/mainloop.cpp
 	void mainLoop();
@@ -311,7 +313,7 @@ public:
 	uint8_t _isFlyScene = 0; // 1: the next script pass starts at object 1
 	int _soundPriority = 0;
 	bool _lifeBarDisplayed = false;
-	uint8_t _keysPressed[128] = {};
+	uint8_t _keysPressed[NUM_KEYS] = {};
 	int _mouseButtonsMask = 0;
 	int _musicTrack = 0;
 	char _currentMusic[40] = {};

@@ -21,6 +21,7 @@ enum {
 	NUM_VARS = 310,
 	NUM_DIALOG_ENTRIES = 40,
 	NUM_DIALOG_CHOICES = 10,
+	NUM_KEYS = 128, // the key table, indexed by virtual key code
 };
 
 static const int kBoxesPerGroup = 10;

@@ -23,10 +23,12 @@ const uint8_t kFlagOwnCodebooks = 1; // frame flags bit 0: strips keep their own
 
 typedef Cinepak_Decoder::CodebookEntry Entry;
 
+} // namespace
+
 // The block position and the picture, kept in locals while a vector chunk
 // is walked: stores into the picture cannot then force the position to be
 // reloaded from the decoder after every block.
-struct BlockCursor {
+struct CinepakBlockCursor {
 	uint8_t *frame;
 	int pitch, w, bottom;
 	int x, y;
@@ -43,9 +45,11 @@ struct BlockCursor {
 	}
 };
 
+namespace {
+
 // Each block row is one 8-byte store of two UYVY groups; the rows of a V1
 // block repeat in pairs, so each is built once.
-inline void writeV1Block(const BlockCursor &c, const Entry &e) {
+inline void writeV1Block(const CinepakBlockCursor &c, const Entry &e) {
 	uint8_t *dst = c.at();
 	const uint8_t top[8] = {e.u, e.y[0], e.v, e.y[0], e.u, e.y[1], e.v, e.y[1]};
 	const uint8_t bottom[8] = {e.u, e.y[2], e.v, e.y[2], e.u, e.y[3], e.v, e.y[3]};
@@ -57,7 +61,7 @@ inline void writeV1Block(const BlockCursor &c, const Entry &e) {
 
 // Entries a, b, c, d fill the top-left, top-right, bottom-left and
 // bottom-right quarters, each with its own chroma.
-inline void writeV4Block(const BlockCursor &c, const Entry &a, const Entry &b, const Entry &cc,
+inline void writeV4Block(const CinepakBlockCursor &c, const Entry &a, const Entry &b, const Entry &cc,
 						 const Entry &d) {
 	uint8_t *dst = c.at();
 	const uint8_t row0[8] = {a.u, a.y[0], a.v, a.y[1], b.u, b.y[0], b.v, b.y[1]};
@@ -71,7 +75,7 @@ inline void writeV4Block(const BlockCursor &c, const Entry &a, const Entry &b, c
 }
 
 // One coded block of the given kind; false when its indices are missing.
-inline bool codedBlock(BlockCursor &c, bool v4, const Entry *v1Book, const Entry *v4Book, const uint8_t *&p,
+inline bool codedBlock(CinepakBlockCursor &c, bool v4, const Entry *v1Book, const Entry *v4Book, const uint8_t *&p,
 					   const uint8_t *end) {
 	if (v4) {
 		if (end - p < 4) {
@@ -91,7 +95,7 @@ inline bool codedBlock(BlockCursor &c, bool v4, const Entry *v1Book, const Entry
 }
 
 // Intra blocks: a mask bit set is a V4 block, clear a V1 block.
-void walkIntraBlocks(BlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
+void walkIntraBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
 	while (end - p >= 4 && !c.done()) {
 		const uint32_t mask = readBE32(p);
 		p += 4;
@@ -107,7 +111,7 @@ void walkIntraBlocks(BlockCursor &c, const Entry *v1, const Entry *v4, const uin
 // is the following bit. When that bit falls off the end of a mask, the next
 // mask supplies it; with fewer than 4 bytes left for that mask ("chunkSize
 // >= 4" broken) the rest of the chunk is dropped.
-void walkInterBlocks(BlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
+void walkInterBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
 	while (end - p >= 4 && !c.done()) {
 		uint32_t mask = readBE32(p);
 		p += 4;
@@ -133,7 +137,7 @@ void walkInterBlocks(BlockCursor &c, const Entry *v1, const Entry *v4, const uin
 }
 
 // V1-only blocks: every byte is the index of one V1 block.
-void walkV1Blocks(BlockCursor &c, const Entry *v1, const uint8_t *p, const uint8_t *end) {
+void walkV1Blocks(CinepakBlockCursor &c, const Entry *v1, const Entry *, const uint8_t *p, const uint8_t *end) {
 	for (; p < end && !c.done(); ++p) {
 		writeV1Block(c, v1[*p]);
 		c.next();
@@ -281,24 +285,20 @@ const uint8_t *Cinepak_Decoder::readSelectiveCodebook(CodebookEntry *codebook, c
 }
 
 const uint8_t *Cinepak_Decoder::decodeIntraBlocks(int strip, const uint8_t *p, int n) {
-	BlockCursor c = {_yuvFrame, _yuvPitch, _w, _bottom, _xPos, _yPos};
-	walkIntraBlocks(c, _v1Codebooks[strip], _v4Codebooks[strip], p, p + n);
-	_xPos = c.x;
-	_yPos = c.y;
-	return p + n;
+	return walkBlocks(walkIntraBlocks, strip, p, n);
 }
 
 const uint8_t *Cinepak_Decoder::decodeInterBlocks(int strip, const uint8_t *p, int n) {
-	BlockCursor c = {_yuvFrame, _yuvPitch, _w, _bottom, _xPos, _yPos};
-	walkInterBlocks(c, _v1Codebooks[strip], _v4Codebooks[strip], p, p + n);
-	_xPos = c.x;
-	_yPos = c.y;
-	return p + n;
+	return walkBlocks(walkInterBlocks, strip, p, n);
 }
 
 const uint8_t *Cinepak_Decoder::decodeV1Blocks(int strip, const uint8_t *p, int n) {
-	BlockCursor c = {_yuvFrame, _yuvPitch, _w, _bottom, _xPos, _yPos};
-	walkV1Blocks(c, _v1Codebooks[strip], p, p + n);
+	return walkBlocks(walkV1Blocks, strip, p, n);
+}
+
+const uint8_t *Cinepak_Decoder::walkBlocks(BlockWalker walk, int strip, const uint8_t *p, int n) {
+	CinepakBlockCursor c = {_yuvFrame, _yuvPitch, _w, _bottom, _xPos, _yPos};
+	walk(c, _v1Codebooks[strip], _v4Codebooks[strip], p, p + n);
 	_xPos = c.x;
 	_yPos = c.y;
 	return p + n;

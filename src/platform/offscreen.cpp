@@ -61,11 +61,24 @@ void Offscreen::addDirtyRect(int x, int y, int w, int h) {
 	r.h = int16_t(h);
 }
 
-void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
-	if (_blitRectsCount == kMaxBlitRects || !_pixels || !clipRect(x, y, w, h)) {
-		return;
+bool Offscreen::beginBlit(const char *op, int &x, int &y, int &w, int &h) {
+	if (_blitRectsCount == kMaxBlitRects) {
+		if (op) {
+			warning("SystemStub_SDL::%s() Too many blit rects, you may experience graphical glitches", op);
+		}
+		return false;
+	}
+	if (!_pixels || !clipRect(x, y, w, h)) {
+		return false;
 	}
 	addDirtyRect(x, y, w, h);
+	return true;
+}
+
+void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
+	if (!beginBlit(nullptr, x, y, w, h)) {
+		return;
+	}
 	const uint32_t value = _palette[color];
 	for (int j = 0; j < h; ++j) {
 		uint32_t *dst = _pixels + (y + j) * _screenW + x;
@@ -76,14 +89,9 @@ void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 }
 
 void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
-	if (_blitRectsCount == kMaxBlitRects) {
-		warning("SystemStub_SDL::copyRect() Too many blit rects, you may experience graphical glitches");
+	if (!beginBlit("copyRect", x, y, w, h)) {
 		return;
 	}
-	if (!_pixels || !clipRect(x, y, w, h)) {
-		return;
-	}
-	addDirtyRect(x, y, w, h);
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
 	const uint32_t *__restrict pal = _palette;
 	for (int i = 0; i < h; ++i) {
@@ -113,14 +121,9 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 }
 
 void Offscreen::darkenRect(int x, int y, int w, int h) {
-	if (_blitRectsCount == kMaxBlitRects) {
-		warning("SystemStub_SDL::darkenRect() Too many blit rects, you may experience graphical glitches");
+	if (!beginBlit("darkenRect", x, y, w, h)) {
 		return;
 	}
-	if (!_pixels || !clipRect(x, y, w, h)) {
-		return;
-	}
-	addDirtyRect(x, y, w, h);
 	for (int j = 0; j < h; ++j) {
 		uint32_t *p = _pixels + (y + j) * _screenW + x;
 		for (int i = 0; i < w; ++i) {

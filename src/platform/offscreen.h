@@ -55,6 +55,10 @@ private:
 	// Clips in place; false when nothing of the rectangle is left.
 	bool clipRect(int &x, int &y, int &w, int &h) const;
 	void addDirtyRect(int x, int y, int w, int h);
+	// The common start of every drawing operation: room left for its dirty
+	// rectangle (a full table warns, naming op, unless op is null), a screen,
+	// and a rectangle that stays non-empty once clipped, then recorded.
+	bool beginBlit(const char *op, int &x, int &y, int &w, int &h);
 
 	uint32_t _rbMask = 0x00FF00FF, _gMask = 0x0000FF00;
 };

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-static const int kKeysCount = 128;
-
 // --- Game-state conditions -------------------------------------------------
 
 bool Game::cop_true() {
@@ -23,7 +21,7 @@ bool Game::cop_isInRandomRange() {
 
 // A key outside the table is never pressed.
 static bool keyPressed(const uint8_t *keys, int16_t k) {
-	return k >= 0 && k < kKeysCount && keys[k] != 0;
+	return k >= 0 && k < NUM_KEYS && keys[k] != 0;
 }
 
 bool Game::cop_isKeyPressed() {
@@ -81,13 +79,7 @@ bool Game::cop_testLastDialogue() {
 bool Game::cop_isNextScene() {
 	debug(kDebugOpcodes, "Game::cop_isNextScene");
 	const int16_t num = _objectScript.fetchNextWord();
-	const int count = std::min(_sceneConditionsCount, int(NUM_NEXT_SCENES));
-	for (int i = 0; i < count; ++i) {
-		if (_nextScenesTable[i].num == num) {
-			return true;
-		}
-	}
-	return false;
+	return findNextScene(num) != -1;
 }
 
 // --- Object state ------------------------------------------------------------
@@ -367,14 +359,6 @@ static bool boxInRect(Box *box, int xa, int xb, int ya, int yb) {
 		   std::min(ya, yb) <= box->y2;
 }
 
-// Boxes in use of a group; a group outside the table has none.
-static int boxesInUse(const Game &g, int group) {
-	if (group < 0 || group >= NUM_BOXES) {
-		return 0;
-	}
-	return std::max(0, std::min(g._boxesCountTable[group], kBoxesPerGroup));
-}
-
 // The groups a box condition on group g looks at: g and the one carried
 // over from the previous scene. A group outside 0 .. 9 has no boxes.
 static bool boxGroups(int g, int groups[2]) {
@@ -389,7 +373,7 @@ bool Game::isObjectInBoxGroup(int g, int xa, int xb, int ya, int yb) {
 		return false;
 	}
 	for (int group : groups) {
-		for (int j = 0; j < boxesInUse(*this, group); ++j) {
+		for (int j = 0; j < boxesInUse(group); ++j) {
 			Box *box = derefBox(group, j);
 			if (boxInRect(box, xa, xb, ya, yb) && box->state == kBoxEnabled) {
 				return true;
@@ -486,7 +470,7 @@ bool Game::cop_isObjectNotIntersectingBox() {
 		return true;
 	}
 	for (int group : groups) {
-		for (int j = 0; j < boxesInUse(*this, group); ++j) {
+		for (int j = 0; j < boxesInUse(group); ++j) {
 			if (segmentTouchesBox(group, j, xa, ya, xb, yb)) {
 				return false;
 			}

@@ -42,10 +42,6 @@ void Game::oop_enableBox() {
 	}
 }
 
-static int sceneBoxesInUse(const Game &g, int group) {
-	return std::max(0, std::min(g._boxesCountTable[group], kBoxesPerGroup));
-}
-
 // One assignment, read once, applied to two fields of every box in use in
 // the scene's own groups.
 static void evalBoxes(Game &g, int16_t Box::*f1, int16_t Box::*f2) {
@@ -60,7 +56,7 @@ static void evalBoxes(Game &g, int16_t Box::*f1, int16_t Box::*f2) {
 		return;
 	}
 	for (int i = 0; i < kSceneBoxGroups; ++i) {
-		for (int j = 0; j < sceneBoxesInUse(g, i); ++j) {
+		for (int j = 0; j < g.boxesInUse(i); ++j) {
 			Box *b = g.derefBox(i, j);
 			applyEvalOp(op, k, &(b->*f1));
 			applyEvalOp(op, k, &(b->*f2));
@@ -119,7 +115,7 @@ void Game::oop_clipBoxes() {
 		return;
 	}
 	for (int i = 0; i < kSceneBoxGroups; ++i) {
-		for (int j = 0; j < sceneBoxesInUse(*this, i); ++j) {
+		for (int j = 0; j < boxesInUse(i); ++j) {
 			Box *b = derefBox(i, j);
 			b->x1 = clampLowFirst(b->x1, xMin, xMax);
 			b->x2 = clampLowFirst(b->x2, xMin, xMax);
@@ -239,20 +235,14 @@ void Game::switchSceneOperator(bool copyBoxes) {
 	if (_objectScript.overrun) {
 		return;
 	}
-	const int count = std::min(_sceneConditionsCount, int(NUM_NEXT_SCENES));
-	int found = -1;
-	for (int i = 0; i < count && found == -1; ++i) {
-		if (_nextScenesTable[i].num == num) {
-			found = i;
-		}
-	}
+	const int found = findNextScene(num);
 	if (found == -1) {
 		return;
 	}
 	_nextSceneIndex = found;
 	for (int k = 0; k < kSceneBoxGroups; ++k) {
 		const int carried = k + kSceneBoxGroups;
-		_boxesCountTable[carried] = copyBoxes ? sceneBoxesInUse(*this, k) : 0;
+		_boxesCountTable[carried] = copyBoxes ? boxesInUse(k) : 0;
 		for (int j = 0; j < _boxesCountTable[carried]; ++j) {
 			_boxesTable[carried][j] = _boxesTable[k][j];
 		}
