@@ -44,6 +44,8 @@ public:
 	bool switchScene(); // carries out _nextSceneScn; false when the game ends
 	void waitForNextFrame();
 	void playMovie(const char *name);
+
+	// game/title.cpp
 	void displayTitleBitmaps();
 
 	// game/input.cpp

@@ -38,8 +38,11 @@ bool Game::startUp() {
 	return !_stub->_quitRequested;
 }
 
-// Steps 8.1 to 8.6 of one frame. A switch that restarts the iteration (the
-// end of the demo) returns true without running the rest of the frame.
+// One frame: a pending scene switch, the input tables, the script pass
+// (which draws the frame), the presentation and the wait for the frame's
+// end unless a switch is pending, then a requested dialogue. A switch that
+// restarts the iteration (the end of the demo) returns true without
+// running the rest of the frame.
 bool Game::runFrame() {
 	if (_stub->_quitRequested) {
 		return false;
