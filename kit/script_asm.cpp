@@ -70,12 +70,16 @@ bool tokenize(const std::string &line, std::vector<Token> *out, std::string *why
 	return true;
 }
 
+// Decimal, or hexadecimal after "0x": a leading 0 is no octal mark, so
+// "010" is ten and "08" eight.
 bool parseNumber(const std::string &s, int16_t *v) {
 	if (s.empty()) {
 		return false;
 	}
+	const size_t first = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+	const bool hex = s.compare(first, 2, "0x") == 0 || s.compare(first, 2, "0X") == 0;
 	char *end = nullptr;
-	const long n = strtol(s.c_str(), &end, 0);
+	const long n = strtol(s.c_str(), &end, hex ? 16 : 10);
 	if (*end != 0 || n < -32768 || n > 65535) {
 		return false;
 	}

@@ -12,13 +12,14 @@
 //     end
 //
 // Conditions stand between "statement" and "do", operators between "do" and
-// "end", each on its own line by its handler name with its operands: numbers;
-// object references "name", self (the current object) or none; strings in
-// double quotes (\" \\ and \xNN escapes); comparisons == != < > <= >= or ?N
-// (a raw code) followed by a number, or "in" with ranges lo..hi; assignments
-// = += -= *= /= or ?N followed by a number. "stop" is opcode 100. A line
-// "raw" with hex bytes stands for byte code that no statement describes (the
-// disassembler prints damaged byte code that way). "#" starts a comment.
+// "end", each on its own line by its handler name with its operands: numbers
+// (decimal, or hexadecimal after "0x"); object references "name", self (the
+// current object) or none; strings in double quotes (\" \\ and \xNN
+// escapes); comparisons == != < > <= >= or ?N (a raw code) followed by a
+// number, or "in" with ranges lo..hi; assignments = += -= *= /= or ?N
+// followed by a number. "stop" is opcode 100. A line "raw" with hex bytes
+// stands for byte code that no statement describes (the disassembler prints
+// damaged byte code that way). "#" starts a comment.
 //
 // Every opcode's operand layout comes from one signature table, which drives
 // both directions. The assembler writes each statement's next offset; the

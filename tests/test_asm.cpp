@@ -147,6 +147,32 @@ TEST(ScriptAsm, DamagedByteCodeIsPrintedRawAndAssemblesBack) {
 	}
 }
 
+// Numbers are decimal unless "0x" is written: a leading 0 is no octal mark.
+TEST(ScriptAsm, NumbersAreDecimalOrHexAfter0x) {
+	struct Case {
+		const char *text;
+		int16_t value;
+	};
+	const Case cases[] = {
+		{"010", 10}, {"08", 8}, {"0x10", 16},  {"0X1f", 31},   {"-010", -10},      {"-0x10", -16},
+		{"+7", 7},   {"0", 0},  {"65535", -1}, {"0xFFFF", -1}, {"-32768", -32768},
+	};
+	for (const Case &c : cases) {
+		const Bytes code =
+			ScriptRig::assemble(std::string("statement\ncop_isKeyPressed ") + c.text + "\ndo\nend\n");
+		ASSERT_EQ(code.size(), 8u) << c.text;
+		EXPECT_EQ(int16_t(code[4] | code[5] << 8), c.value) << c.text;
+	}
+	for (const char *bad : {"0x", "08x", "0b1", "1.5", "-", "0x10000", "-32769", "0x-5"}) {
+		Bytes out;
+		std::string why;
+		EXPECT_FALSE(
+			assembleScript(std::string("statement\ncop_isKeyPressed ") + bad + "\ndo\nend\n", &out, &why))
+			<< bad;
+		EXPECT_EQ(why, std::string("line 2: expected a number, not '") + bad + "'");
+	}
+}
+
 TEST(ScriptAsm, RefusesBadTextWithItsLineNumber) {
 	struct Case {
 		const char *text;

@@ -4,12 +4,15 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
+#include "spr.h"
 #include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -179,12 +182,67 @@ TEST_F(ObjectMotionTest, SuccessorOutsideTheTableIsCaughtAtTheNextUpdate) {
 
 TEST_F(ObjectMotionTest, BadStartMotionIsFatal) {
 	SceneObject *so = objectWithFrames({{0, 4, 4, 0, 0}});
-	so->state = 0;
+	so->state = kObjectInactive;
 	so->motionInit = 40;
-	EXPECT_DEATH(g->reinitializeObject(0), "so->motionNum2 >= 0 && so->motionNum2 < _sceneObjectMotionsCount");
-	so->motionInit = 0;
-	so->frameInit = 9;
-	EXPECT_DEATH(g->reinitializeObject(0), "i >= 0 && i < _sceneObjectFramesCount");
+	EXPECT_DEATH(g->reinitializeObject(0),
+				 "so->motionNum2 >= 0 && so->motionNum2 < _sceneObjectMotionsCount");
+}
+
+// The start frame is read only to place a flipped object: only then is a
+// start frame outside the table fatal at the restart.
+TEST_F(ObjectMotionTest, BadStartFrameIsFatalOnlyWhereItIsRead) {
+	SceneObject *so = objectWithFrames({{0, 4, 4, 0, 0}});
+	for (int16_t flip : {kFlipNone, kFlipVertical, kFlipMirrored, kFlipXY}) {
+		so->state = kObjectInactive;
+		so->frameInit = 9;
+		so->flipInit = flip;
+		if (flip == kFlipVertical || flip == kFlipMirrored) {
+			EXPECT_DEATH(g->reinitializeObject(0), "i >= 0 && i < _sceneObjectFramesCount") << flip;
+		} else {
+			g->reinitializeObject(0);
+			EXPECT_EQ(so->state, kObjectAnimated) << flip;
+			EXPECT_EQ(so->frameNum, 9) << flip;
+		}
+	}
+	// An animated object meets the frame at its next update.
+	EXPECT_DEATH(g->updateObjects(), "so->frameNumPrev >= 0 && so->frameNumPrev < _sceneObjectFramesCount");
+}
+
+// A still object whose start frame lies beyond its motion and the frame
+// table starts without a fatal check and is never drawn, while a still
+// object of a good frame beside it is.
+TEST_F(ObjectMotionTest, StillObjectWithABadStartFrameIsNotDrawn) {
+	stub.init("objects", 640, 480);
+	for (int i = 0; i < 256; ++i) {
+		stub._screen._palette[i] = uint32_t(i);
+	}
+	g->allocateBuffers();
+	std::vector<uint8_t> background(640 * 480, 0);
+	g->_bitmapBuffer3 = {639, 479, 640, background.data()};
+	g->_bitmapBuffer1 = {639, 479, 640, g->_bitmapBuffer2};
+	addTestAnimation(*g, "lamp", 2, 1, 1, 0);
+	SceneObjectFrame &frame = g->_sceneObjectFramesTable[0];
+	const Bytes packed = makeSolidSprFrame(4, 4, 9).data;
+	free(frame.data);
+	frame.data = (uint8_t *)malloc(packed.size());
+	memcpy(frame.data, packed.data(), packed.size());
+	for (int i = 0; i < 2; ++i) {
+		SceneObject &so = g->_sceneObjectsTable[i];
+		so.state = kObjectInactive;
+		so.mode = kModeStill;
+		so.xInit = int16_t(100 + 50 * i);
+		so.yInit = 50;
+	}
+	g->_sceneObjectsTable[0].frameInit = 5;
+	for (int pass = 0; pass < 3; ++pass) {
+		g->reinitializeObject(0);
+		g->reinitializeObject(1);
+		g->updateObjects();
+	}
+	EXPECT_EQ(g->_sceneObjectsTable[0].state, kObjectStill);
+	EXPECT_EQ(g->_sceneObjectsTable[0].frameNum, 5);
+	EXPECT_EQ(stub._screen.pixel(101, 51), 0u) << "the bad frame is not drawn";
+	EXPECT_EQ(stub._screen.pixel(151, 51), 9u) << "the good one is";
 }
 
 } // namespace

@@ -133,6 +133,40 @@ TEST(ScriptLoop, UnknownOpcodesAbandonTheirStatementAfterAMessage) {
 	EXPECT_EQ(r.g->_varsTable[33], 1);
 }
 
+// The next statement starts at next even when the operators of the one
+// before read past it: next lies after the statement's start, so the loop
+// still moves forward. Here the three words that oop_evalCurrentObjectX
+// skips are also the header, the condition end and the opcode of the second
+// statement, and its assignment (+= 0) holds the second one's variable and
+// assignment code.
+TEST(ScriptLoop, OperatorsReadingPastNextLeaveTheNextStatementInPlace) {
+	ScriptRig r;
+	r.addAnim("hero", 1);
+	const int16_t var = kEvalAdd; // the second statement's variable is the first one's add code
+	const int16_t words[] = {
+		6,        // offset 0: next of statement 0
+		0,        // no condition
+		3100,     // oop_evalCurrentObjectX: three words skipped, then an assignment
+		18,       // offset 6, statement 1: next, the end of the script
+		0,        // no condition
+		6000,     // oop_evalVar
+		var,      // offset 12: 3100's assignment code, 6000's variable
+		kEvalSet, // 3100's operand 0, 6000's assignment code
+		7,        // 6000's operand
+	};
+	ByteWriter w;
+	for (int16_t word : words) {
+		w.i16(word);
+	}
+	r.setScriptBytes(0, w.take());
+	r.obj(0).x = 40;
+	testing::internal::CaptureStderr();
+	r.g->runObjectScript(0);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	EXPECT_EQ(r.obj(0).x, 40) << "x += 0";
+	EXPECT_EQ(r.g->_varsTable[var], 7) << "the second statement ran";
+}
+
 TEST(ScriptLoop, DamagedByteCodeStopsTheScriptInsideItsBytes) {
 	struct Case {
 		const char *what;

@@ -420,6 +420,42 @@ TEST(ScriptResults, CelOperatorsChooseTheStartMotionAndFrame) {
 	EXPECT_EQ(door.frameNum, 10) << "door's motion 2 frame 1";
 }
 
+// A direct setter whose script ends inside its operands stores nothing: not
+// the 0 of the missing word (a motionInit of -1 would send the next restart
+// outside the motion table), nor the words read before it.
+TEST(ScriptResults, DirectSettersCutShortStoreNothing) {
+	const char *lines[] = {
+		"oop_setObjectFlip self 2",  "oop_setObjectFlipInit self 2", "oop_setObjectInitPos self 300 200",
+		"oop_setObjectCel self 2 3", "oop_resetObjectCel self 2",
+	};
+	for (const char *line : lines) {
+		const Bytes code = ScriptRig::assemble(std::string("statement\ndo\n") + line + "\nend\n");
+		// Every cut from just after the opcode to one byte before the end.
+		for (size_t size = 6; size <= code.size(); ++size) {
+			SCOPED_TRACE(std::string(line) + ", " + std::to_string(size) + " of " +
+						 std::to_string(code.size()));
+			World w;
+			w.hero().mode = kModeAlways;
+			w.hero().motionInit = 0;
+			w.hero().frameInit = 1;
+			const std::string before = fields(w.hero());
+			w.setScriptBytes(1, Bytes(code.begin(), code.begin() + long(size)));
+			testing::internal::CaptureStderr();
+			w.g->runObjectScript(World::kHero);
+			testing::internal::GetCapturedStderr();
+			if (size == code.size()) {
+				EXPECT_NE(fields(w.hero()), before) << "the whole operator stores";
+				continue;
+			}
+			EXPECT_EQ(fields(w.hero()), before);
+			w.hero().state = kObjectInactive;
+			w.g->reinitializeObject(World::kHero);
+			EXPECT_EQ(w.hero().motionNum2, 1) << "hero's motion 1";
+			EXPECT_EQ(w.hero().frameNum, 2) << "its frame 2";
+		}
+	}
+}
+
 // The current object's transformed positions become the start position of
 // the referenced one: mirrored, (0, 1, 0) is the right edge 100 + 10 - 1.
 TEST(ScriptResults, TransformInitPosTakesTheCurrentObjectsPositions) {

@@ -52,18 +52,18 @@ void Game::updateObjects() {
 void Game::reinitializeObject(int num) {
 	debug(kDebugGame, "Game::reinitializeObject(%d)", num);
 	SceneObject *so = derefSceneObject(num);
-	if (so->state == 1 || so->state == 2) {
+	if (so->state == kObjectAnimated || so->state == kObjectStill) {
 		return;
 	}
 	int16_t newState;
 	switch (so->mode) {
-	case kModeAlways: newState = 1; break;
-	case kModeStill: newState = 2; break;
+	case kModeAlways: newState = kObjectAnimated; break;
+	case kModeStill: newState = kObjectStill; break;
 	case kModeRandom:
 		if (int16_t((so->modeRndMul * _rnd.getNumber()) / 32768) != 0) {
 			return;
 		}
-		newState = 1;
+		newState = kObjectAnimated;
 		break;
 	default: return;
 	}
@@ -72,17 +72,18 @@ void Game::reinitializeObject(int num) {
 	so->y = so->yInit;
 	so->flip = so->flipPrev = so->flipInit;
 	so->z = so->zPrev = so->zInit;
-	// The start motion and frame come from the object file: check them before
-	// the tables are read.
+	// The start motion and frame come from the object file. The motion is
+	// always read; the frame only to place a flipped object. Any other start
+	// frame outside the table is left to the drawing, which skips it, and
+	// to the check of the next update, which only an animated object meets.
 	KV_CHECK(so->motionNum2 >= 0 && so->motionNum2 < _sceneObjectMotionsCount);
 	so->frameNum = int16_t(_sceneObjectMotionsTable[so->motionNum2].firstFrameIndex + so->frameInit);
-	const SceneObjectFrame *frame = derefSceneObjectFrame(so->frameNum);
 	if (so->flip == kFlipMirrored) {
-		so->x = int16_t(so->x - frame->width + 1);
+		so->x = int16_t(so->x - derefSceneObjectFrame(so->frameNum)->width + 1);
 	} else if (so->flip == kFlipVertical) {
-		so->y = int16_t(so->y - frame->height + 1);
+		so->y = int16_t(so->y - derefSceneObjectFrame(so->frameNum)->height + 1);
 	}
-	if (so->state == 0) {
+	if (so->state == kObjectInactive) {
 		so->xPrev = so->x;
 		so->yPrev = so->y;
 		so->frameNumPrev = so->frameNum;

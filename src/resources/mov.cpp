@@ -133,7 +133,7 @@ void MovReader::readSounds() {
 		if (len == 0 || f->ioErr()) {
 			break;
 		}
-		KV_CHECK(g._soundBuffersCount < NUM_SOUND_BUFFERS);
+		KV_CHECK_TEXT(g._soundBuffersCount < NUM_SOUND_BUFFERS, "_soundBuffersCount < NUM_SOUND_BUFFERS");
 		// The length read already: the name bytes follow.
 		char *dst = g._soundBuffersTable[g._soundBuffersCount];
 		const uint16_t keep = len < kSoundNameSize - 1 ? len : uint16_t(kSoundNameSize - 1);
@@ -167,7 +167,7 @@ void MovReader::readBoxes() {
 }
 
 void MovReader::readObject() {
-	KV_CHECK(g._sceneObjectsCount < NUM_SCENE_OBJECTS);
+	KV_CHECK_TEXT(g._sceneObjectsCount < NUM_SCENE_OBJECTS, "_sceneObjectsCount < NUM_SCENE_OBJECTS");
 	SceneObject &o = g._sceneObjectsTable[g._sceneObjectsCount];
 	readString(f, o.name, sizeof(o.name));
 	for (int i = 0; i < g._sceneObjectsCount; ++i) {

@@ -56,12 +56,14 @@ bool SprReader::readMotion(SceneAnimation *anim) {
 	if (num == 0) {
 		return false;
 	}
-	KV_CHECK(g._sceneObjectMotionsCount < NUM_SCENE_MOTIONS);
+	KV_CHECK_TEXT(g._sceneObjectMotionsCount < NUM_SCENE_MOTIONS,
+				  "_sceneObjectMotionsCount < NUM_SCENE_MOTIONS");
 	SceneObjectMotion &m = g._sceneObjectMotionsTable[g._sceneObjectMotionsCount];
 	m.firstFrameIndex = int16_t(g._sceneObjectFramesCount);
 	m.count = int16_t(num);
 	m.animNum = int16_t(g._animationsCount);
-	KV_CHECK(g._sceneObjectFramesCount + num <= NUM_SCENE_OBJECT_FRAMES);
+	KV_CHECK_TEXT(g._sceneObjectFramesCount + num <= NUM_SCENE_OBJECT_FRAMES,
+				  "_sceneObjectFramesCount + num <= NUM_SCENE_OBJECT_FRAMES");
 	// A file cut short keeps the motion it announced: the frames it no
 	// longer holds are empty ones.
 	bool whole = true;

@@ -85,40 +85,59 @@ static SceneObject *objectOrSkip(Game &g, int n) {
 	return g.derefSceneObject(i);
 }
 
+// Reads n operand words into w; false when the script ran out first, so
+// that nothing is stored from the 0 of a read past the end.
+static bool fetchWords(Game &g, int16_t *w, int n) {
+	for (int k = 0; k < n; ++k) {
+		w[k] = g._objectScript.fetchNextWord();
+	}
+	return !g._objectScript.overrun;
+}
+
 void Game::oop_setObjectFlip() {
 	debug(kDebugOpcodes, "Game::oop_setObjectFlip()");
-	if (SceneObject *so = objectOrSkip(*this, 2)) {
-		so->flip = _objectScript.fetchNextWord();
+	SceneObject *so = objectOrSkip(*this, 2);
+	int16_t f;
+	if (so && fetchWords(*this, &f, 1)) {
+		so->flip = f;
 	}
 }
 
 void Game::oop_setObjectFlipInit() {
 	debug(kDebugOpcodes, "Game::oop_setObjectFlipInit()");
-	if (SceneObject *so = objectOrSkip(*this, 2)) {
-		so->flipInit = _objectScript.fetchNextWord();
+	SceneObject *so = objectOrSkip(*this, 2);
+	int16_t f;
+	if (so && fetchWords(*this, &f, 1)) {
+		so->flipInit = f;
 	}
 }
 
 void Game::oop_setObjectInitPos() {
 	debug(kDebugOpcodes, "Game::oop_setObjectInitPos()");
-	if (SceneObject *so = objectOrSkip(*this, 4)) {
-		so->xInit = _objectScript.fetchNextWord();
-		so->yInit = _objectScript.fetchNextWord();
+	SceneObject *so = objectOrSkip(*this, 4);
+	int16_t w[2];
+	if (so && fetchWords(*this, w, 2)) {
+		so->xInit = w[0];
+		so->yInit = w[1];
 	}
 }
 
 void Game::oop_setObjectCel() {
 	debug(kDebugOpcodes, "Game::oop_setObjectCel()");
-	if (SceneObject *so = objectOrSkip(*this, 4)) {
-		so->motionInit = int16_t(_objectScript.fetchNextWord() - 1);
-		so->frameInit = int16_t(_objectScript.fetchNextWord() - 1);
+	SceneObject *so = objectOrSkip(*this, 4);
+	int16_t w[2];
+	if (so && fetchWords(*this, w, 2)) {
+		so->motionInit = int16_t(w[0] - 1);
+		so->frameInit = int16_t(w[1] - 1);
 	}
 }
 
 void Game::oop_resetObjectCel() {
 	debug(kDebugOpcodes, "Game::oop_resetObjectCel()");
-	if (SceneObject *so = objectOrSkip(*this, 2)) {
-		so->motionInit = int16_t(_objectScript.fetchNextWord() - 1);
+	SceneObject *so = objectOrSkip(*this, 2);
+	int16_t m;
+	if (so && fetchWords(*this, &m, 1)) {
+		so->motionInit = int16_t(m - 1);
 		so->frameInit = 0;
 	}
 }
@@ -260,8 +279,8 @@ static void adjustObjectPos(Game &g, const AdjustWords &a) {
 		return;
 	}
 	int16_t w[4] = {};
-	for (int k = 0; k < a.count; ++k) {
-		w[k] = g._objectScript.fetchNextWord();
+	if (!fetchWords(g, w, a.count)) {
+		return;
 	}
 	const int16_t f = a.frame ? w[1] : 1;
 	g.changeObjectMotionFrame(o, w[0], f, a.dxWord >= 0 ? &w[a.dxWord] : nullptr,

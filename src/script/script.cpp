@@ -153,7 +153,9 @@ const SceneObjectMotion *Game::derefSceneObjectMotion(int i) {
 // Runs every statement of the script of object num's animation. Damaged
 // byte code (a read past the end, a next offset that does not lead forward)
 // ends the object's script for this pass after a message: the read position
-// never leaves the script and never moves backward.
+// never leaves the script. A statement whose operators read past its own
+// next is not damage of that kind: the next statement still starts at next,
+// which lies after the previous start, so every statement is tried.
 void Game::runObjectScript(int num) {
 	const SceneObject *so = &_sceneObjectsTable[num];
 	if (so->statePrev == 0 || so->statePrev == -1) {
@@ -181,7 +183,7 @@ void Game::runObjectScript(int num) {
 		if (next >= size) {
 			return;
 		}
-		if (next <= start || next < _objectScript.dataOffset) {
+		if (next <= start) {
 			error("Script of object %d has a bad statement offset %d in statement %d", num, next, statement);
 			return;
 		}

@@ -5,7 +5,9 @@
 // The reader never reads outside its dataSize bytes: a read that would run
 // past the end yields 0 (or an empty string, or no object), moves the read
 // position to the end and sets overrun, after which the statement loop
-// abandons the script for this pass. The read position only moves forward.
+// abandons the script for this pass. The reader's operations only move the
+// read position forward; the statement loop alone sets it to a statement's
+// start.
 #pragma once
 
 #include <cstdint>

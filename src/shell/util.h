@@ -33,9 +33,13 @@ void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)))
 
 [[noreturn]] void fatalCheckFailed(const char *condition, const char *function);
 
-#define KV_CHECK(cond)                                                                             \
-	do {                                                                                           \
-		if (!(cond)) {                                                                             \
-			fatalCheckFailed(#cond, __func__);                                                     \
-		}                                                                                          \
+// KV_CHECK prints the condition as written. KV_CHECK_TEXT prints the given
+// text instead, for a condition written through another object (g._count)
+// whose message names the member plainly, as every other message does.
+#define KV_CHECK_TEXT(cond, text)                                                                            \
+	do {                                                                                                     \
+		if (!(cond)) {                                                                                       \
+			fatalCheckFailed(text, __func__);                                                                \
+		}                                                                                                    \
 	} while (0)
+#define KV_CHECK(cond) KV_CHECK_TEXT(cond, #cond)
