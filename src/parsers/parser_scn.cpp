@@ -118,14 +118,14 @@ static bool compare(int op, int v, int value) {
 	return false;
 }
 
-static bool parseToken_GlobalMemory(Game *g) {
+static bool parseToken_GlobalMemory(Game &g) {
 	const int var = parseArrayIndex(&s_parser.cursor);
 	const char *indexWord = currentWord();
 	const int op = nextToken(&s_parser.cursor);
 	const char *opWord = currentWord();
 	int value;
 	if (nextToken(&s_parser.cursor) == kTokenSceneNumber) {
-		value = g->_sceneNumber;
+		value = g._sceneNumber;
 	} else {
 		value = parseInteger();
 	}
@@ -134,72 +134,72 @@ static bool parseToken_GlobalMemory(Game *g) {
 		return false;
 	}
 	KV_CHECK(var >= 0 && var < Game::NUM_VARS);
-	const bool held = compare(op, g->_varsTable[var], value);
+	const bool held = compare(op, g._varsTable[var], value);
 	trace("GlobalMemory %s %s %s: variable %d is %d, %s", indexWord, opWord, currentWord(), var,
-		  g->_varsTable[var], held ? "holds" : "fails, line skipped");
+		  g._varsTable[var], held ? "holds" : "fails, line skipped");
 	return held;
 }
 
 // State 0: the statements of the top level
 
-static SceneObject *selectObject(Game *g, const char *name) {
-	for (int i = 0; i < g->_sceneObjectsCount && i < NUM_SCENE_OBJECTS; ++i) {
-		if (strcasecmp(g->_sceneObjectsTable[i].name, name) == 0) {
+static SceneObject *selectObject(Game &g, const char *name) {
+	for (int i = 0; i < g._sceneObjectsCount && i < NUM_SCENE_OBJECTS; ++i) {
+		if (strcasecmp(g._sceneObjectsTable[i].name, name) == 0) {
 			trace("  -> object %d", i);
-			return &g->_sceneObjectsTable[i];
+			return &g._sceneObjectsTable[i];
 		}
 	}
 	trace("  -> no such object: its lines are skipped");
 	return nullptr;
 }
 
-static void parse_SceneNumber(Game *g) {
-	g->_sceneNumber = integer();
+static void parse_SceneNumber(Game &g) {
+	g._sceneNumber = integer();
 }
 
-static void parse_End(Game *) {
+static void parse_End(Game &) {
 	s_parser.end = true;
 }
 
-static void parse_MoviesStart(Game *) {
+static void parse_MoviesStart(Game &) {
 	s_parser.state = kStateMovies;
 }
 
-static void parse_Scene(Game *) {
+static void parse_Scene(Game &) {
 	s_parser.state = kStateScene;
 }
 
-static void parse_Screen(Game *g) {
+static void parse_Screen(Game &g) {
 	const char *name = word();
 	for (int i = 0; i < kSceneBoxGroups; ++i) {
-		g->_boxesCountTable[i] = 0;
+		g._boxesCountTable[i] = 0;
 	}
-	g->loadWGP(name);
-	copyName(g->_currentSceneWgp, name);
-	g->_loadDataState = (g->_sceneObjectsCount != 0) ? 2 : 1;
+	g.loadWGP(name);
+	copyName(g._currentSceneWgp, name);
+	g._loadDataState = (g._sceneObjectsCount != 0) ? 2 : 1;
 }
 
-static void parse_Midi(Game *g) {
-	g->_musicTrack = 0;
+static void parse_Midi(Game &g) {
+	g._musicTrack = 0;
 	if (nextToken(&s_parser.cursor) == kTokenNull) {
-		g->stopMusic();
+		g.stopMusic();
 		return;
 	}
 	// Compared as it will be kept, so that a name cut to fit still counts as
 	// the music already playing.
 	const char *name = currentWord();
-	char music[sizeof(g->_currentMusic)];
+	char music[sizeof(g._currentMusic)];
 	copyName(music, name);
-	if (strcmp(music, g->_currentMusic) != 0) {
-		g->playMusic(name);
+	if (strcmp(music, g._currentMusic) != 0) {
+		g.playMusic(name);
 	} else {
 		trace("  -> already playing");
 	}
-	copyName(g->_currentMusic, music);
-	g->_musicTrack = integer();
+	copyName(g._currentMusic, music);
+	g._musicTrack = integer();
 }
 
-static void parse_ObjectSelect(Game *g) {
+static void parse_ObjectSelect(Game &g) {
 	s_parser.state = kStateObject;
 	SceneObject *o = selectObject(g, word());
 	s_parser.object = o;
@@ -210,24 +210,24 @@ static void parse_ObjectSelect(Game *g) {
 	}
 }
 
-static void parse_IfNewObjectSelect(Game *g) {
+static void parse_IfNewObjectSelect(Game &g) {
 	s_parser.state = kStateIfNewObject;
 	s_parser.object = selectObject(g, word());
 }
 
-static void parse_Bag(Game *g) {
+static void parse_Bag(Game &g) {
 	s_parser.state = kStateBag;
-	g->_bagPosX = integer();
-	g->_bagPosY = integer();
+	g._bagPosX = integer();
+	g._bagPosY = integer();
 }
 
-static void parse_Box(Game *) {
+static void parse_Box(Game &) {
 	s_parser.state = kStateBox;
 }
 
 struct Statement {
 	int token;
-	void (*parse)(Game *g);
+	void (*parse)(Game &g);
 };
 
 static const Statement kTopLevelStatements[] = {
@@ -243,7 +243,7 @@ static const Statement kTopLevelStatements[] = {
 	{kTokenBox, parse_Box},
 };
 
-static void parse_TopLevel(Game *g, int token) {
+static void parse_TopLevel(Game &g, int token) {
 	for (const Statement &s : kTopLevelStatements) {
 		if (s.token == token) {
 			s.parse(g);
@@ -255,33 +255,33 @@ static void parse_TopLevel(Game *g, int token) {
 
 // State 1: the object files of the scene
 
-static void parse_Movies(Game *g, int token) {
+static void parse_Movies(Game &g, int token) {
 	if (token == kTokenMoviesEnd) {
 		if (!s_parser.moviesLoaded) {
 			trace("  -> keeps %d animations", s_parser.keptAnimations);
-			g->clearSceneData(s_parser.keptAnimations - 1);
+			g.clearSceneData(s_parser.keptAnimations - 1);
 		}
 		s_parser.state = kStateTop;
 		return;
 	}
 	const char *name = currentWord();
 	const int k = s_parser.keptAnimations;
-	if (!s_parser.moviesLoaded && k < g->_animationsCount && k < NUM_SCENE_ANIMATIONS &&
-		strcasecmp(name, g->_animationsTable[k].name) == 0) {
+	if (!s_parser.moviesLoaded && k < g._animationsCount && k < NUM_SCENE_ANIMATIONS &&
+		strcasecmp(name, g._animationsTable[k].name) == 0) {
 		trace("  -> kept: animation %d", k);
 		s_parser.keptAnimations = k + 1;
 		return;
 	}
 	if (!s_parser.moviesLoaded) {
-		if (g->_animationsCount != 0) {
+		if (g._animationsCount != 0) {
 			trace("  -> keeps %d animations, drops the others", k);
-			g->clearSceneData(k - 1);
+			g.clearSceneData(k - 1);
 		}
-		g->_loadDataState = 1;
+		g._loadDataState = 1;
 		s_parser.moviesLoaded = true;
 	}
-	trace("  -> loaded: animation %d", g->_animationsCount);
-	g->loadMOV(name);
+	trace("  -> loaded: animation %d", g._animationsCount);
+	g.loadMOV(name);
 }
 
 // State 2: the bag objects the scene grants
@@ -295,22 +295,22 @@ static bool isRawSprite(const uint8_t *data, int size) {
 	return 4 + w * h <= size;
 }
 
-static void parse_BagObject(Game *g, int token) {
+static void parse_BagObject(Game &g, int token) {
 	if (token == kTokenBagEnd) {
 		s_parser.state = kStateTop;
 		return;
 	}
 	char name[sizeof(BagObject::name)];
 	copyName(name, currentWord());
-	if (g->findBagObjectByName(name) >= 0) {
+	if (g.findBagObjectByName(name) >= 0) {
 		trace("  -> already in the bag");
 		skipLine();
 		return;
 	}
 	const char *file = word();
-	KV_CHECK(g->_bagObjectsCount < Game::NUM_BAG_OBJECTS);
+	KV_CHECK_TEXT(g._bagObjectsCount < Game::NUM_BAG_OBJECTS, "g->_bagObjectsCount < Game::NUM_BAG_OBJECTS");
 	int size = 0;
-	uint8_t *data = (uint8_t *)g->loadFile(file, nullptr, &size);
+	uint8_t *data = (uint8_t *)g.loadFile(file, nullptr, &size);
 	if (!data) {
 		return;
 	}
@@ -319,37 +319,38 @@ static void parse_BagObject(Game *g, int token) {
 		free(data);
 		return;
 	}
-	BagObject &b = g->_bagObjectsTable[g->_bagObjectsCount];
+	BagObject &b = g._bagObjectsTable[g._bagObjectsCount];
 	copyName(b.name, name);
 	b.data = data;
 	b.dataSize = uint32_t(size);
-	++g->_bagObjectsCount;
+	++g._bagObjectsCount;
 }
 
 // State 3: the scenes that may follow
 
-static void parse_SceneCondition(Game *g, int token) {
+static void parse_SceneCondition(Game &g, int token) {
 	if (token == kTokenSceneEnd) {
 		s_parser.state = kStateTop;
 		return;
 	}
 	const int num = parseInteger();
 	const char *name = word();
-	KV_CHECK(g->_sceneConditionsCount < Game::NUM_NEXT_SCENES);
-	NextScene &next = g->_nextScenesTable[g->_sceneConditionsCount];
+	KV_CHECK_TEXT(g._sceneConditionsCount < Game::NUM_NEXT_SCENES,
+				  "g->_sceneConditionsCount < Game::NUM_NEXT_SCENES");
+	NextScene &next = g._nextScenesTable[g._sceneConditionsCount];
 	next.num = to16(num);
 	copyName(next.name, name);
 	stringToUpperCase(next.name);
-	++g->_sceneConditionsCount;
+	++g._sceneConditionsCount;
 }
 
 // States 4 and 5: the fields of the selected object
 
-static void field_Class(Game *, SceneObject *o) {
+static void field_Class(Game &, SceneObject *o) {
 	copyName(o->className, word());
 }
 
-static void field_Memory(Game *, SceneObject *o) {
+static void field_Memory(Game &, SceneObject *o) {
 	const int var = parseArrayIndex(&s_parser.cursor);
 	const int value = integer();
 	if (var == kNoArrayIndex) {
@@ -359,43 +360,43 @@ static void field_Memory(Game *, SceneObject *o) {
 	o->varsTable[var] = to16(value);
 }
 
-static void field_Coord(Game *, SceneObject *o) {
+static void field_Coord(Game &, SceneObject *o) {
 	parseCoord(&s_parser.cursor, &o->xInit, &o->yInit);
 }
 
-static void field_AddCoordX(Game *, SceneObject *o) {
+static void field_AddCoordX(Game &, SceneObject *o) {
 	o->xInit = to16(int64_t(o->xInit) + integer());
 }
 
-static void field_AddCoordY(Game *, SceneObject *o) {
+static void field_AddCoordY(Game &, SceneObject *o) {
 	o->yInit = to16(int64_t(o->yInit) + integer());
 }
 
-static void field_CoordX(Game *, SceneObject *o) {
+static void field_CoordX(Game &, SceneObject *o) {
 	o->xInit = to16(integer());
 }
 
-static void field_CoordY(Game *, SceneObject *o) {
+static void field_CoordY(Game &, SceneObject *o) {
 	o->yInit = to16(integer());
 }
 
-static void field_Depth(Game *, SceneObject *o) {
+static void field_Depth(Game &, SceneObject *o) {
 	o->zInit = to16(integer());
 }
 
-static void field_Move(Game *, SceneObject *o) {
+static void field_Move(Game &, SceneObject *o) {
 	o->motionInit = to16(int64_t(integer()) - 1);
 	o->frameInit = 0;
 }
 
-static void field_Cel(Game *, SceneObject *o) {
+static void field_Cel(Game &, SceneObject *o) {
 	const int motion = integer();
 	const int frame = integer();
 	o->motionInit = to16(int64_t(motion) - 1);
 	o->frameInit = to16(int64_t(frame) - 1);
 }
 
-static void field_Mirror(Game *, SceneObject *o) {
+static void field_Mirror(Game &, SceneObject *o) {
 	static const struct {
 		int token;
 		int16_t flip;
@@ -410,7 +411,7 @@ static void field_Mirror(Game *, SceneObject *o) {
 	error("Unexpected mirror mode %s", currentWord());
 }
 
-static void field_Init(Game *, SceneObject *o) {
+static void field_Init(Game &, SceneObject *o) {
 	switch (nextToken(&s_parser.cursor)) {
 	case kTokenNoInit: o->mode = 0; break;
 	case kTokenSimple: o->mode = 1; break;
@@ -423,12 +424,12 @@ static void field_Init(Game *, SceneObject *o) {
 	}
 }
 
-static void field_LoadStatus(Game *g, SceneObject *o) {
+static void field_LoadStatus(Game &g, SceneObject *o) {
 	const int i = parseArrayIndex(&s_parser.cursor);
 	if (i == kNoArrayIndex) {
 		return;
 	}
-	const SceneObjectStatus *status = g->derefSceneObjectStatus(i);
+	const SceneObjectStatus *status = g.derefSceneObjectStatus(i);
 	o->xInit = status->x;
 	o->yInit = status->y;
 	o->zInit = status->z;
@@ -439,7 +440,7 @@ static void field_LoadStatus(Game *g, SceneObject *o) {
 
 struct ObjectField {
 	int token;
-	void (*parse)(Game *g, SceneObject *o);
+	void (*parse)(Game &g, SceneObject *o);
 };
 
 static const ObjectField kObjectFields[] = {
@@ -461,13 +462,13 @@ static const ObjectField kObjectFields[] = {
 // The animation an object came with: the one its first motion belongs to.
 // An object whose animation brought no motion has no such motion; its place
 // in the object table tells then.
-static int animationOfObject(Game *g, const SceneObject *o) {
-	if (o->motionFirst >= 0 && o->motionFirst < g->_sceneObjectMotionsCount) {
-		return g->_sceneObjectMotionsTable[o->motionFirst].animNum;
+static int animationOfObject(Game &g, const SceneObject *o) {
+	if (o->motionFirst >= 0 && o->motionFirst < g._sceneObjectMotionsCount) {
+		return g._sceneObjectMotionsTable[o->motionFirst].animNum;
 	}
-	const int index = int(o - g->_sceneObjectsTable);
-	for (int a = 0; a < g->_animationsCount && a < NUM_SCENE_ANIMATIONS; ++a) {
-		const SceneAnimation &anim = g->_animationsTable[a];
+	const int index = int(o - g._sceneObjectsTable);
+	for (int a = 0; a < g._animationsCount && a < NUM_SCENE_ANIMATIONS; ++a) {
+		const SceneAnimation &anim = g._animationsTable[a];
 		if (index >= anim.firstObjectIndex && index < anim.firstObjectIndex + anim.objectsCount) {
 			return a;
 		}
@@ -475,7 +476,7 @@ static int animationOfObject(Game *g, const SceneObject *o) {
 	return -1;
 }
 
-static void parse_Object(Game *g, int token) {
+static void parse_Object(Game &g, int token) {
 	SceneObject *o = s_parser.object;
 	if (s_parser.state == kStateIfNewObject && o) {
 		const int anim = animationOfObject(g, o);
@@ -503,16 +504,16 @@ static void parse_Object(Game *g, int token) {
 
 // State 6: the boxes of the scene
 
-static void parse_BoxDescription(Game *g, int token) {
+static void parse_BoxDescription(Game &g, int token) {
 	if (token == kTokenBoxEnd) {
 		s_parser.state = kStateTop;
 		return;
 	}
 	const int64_t group = int64_t(parseInteger()) - 1; // the files count groups from 1
 	const int i = (group >= 0 && group < NUM_BOXES) ? int(group) : -1;
-	const int j = (i >= 0 && i < NUM_BOXES) ? g->_boxesCountTable[i] : 0;
+	const int j = (i >= 0 && i < NUM_BOXES) ? g._boxesCountTable[i] : 0;
 	KV_CHECK(i >= 0 && i < NUM_BOXES && j >= 0 && j < 10);
-	Box *b = &g->_boxesTable[i][j];
+	Box *b = &g._boxesTable[i][j];
 	const int mode = nextToken(&s_parser.cursor);
 	switch (mode) {
 	case kTokenDisable: b->state = kBoxDisabled; break;
@@ -531,12 +532,12 @@ static void parse_BoxDescription(Game *g, int token) {
 	if (!parseCoord(&s_parser.cursor, &b->x1, &b->y1) || !parseCoord(&s_parser.cursor, &b->x2, &b->y2)) {
 		skipLine();
 	}
-	++g->_boxesCountTable[i];
+	++g._boxesCountTable[i];
 }
 
 // The statement loop
 
-typedef void (*StateParser)(Game *g, int token);
+typedef void (*StateParser)(Game &g, int token);
 
 static const StateParser kStateParsers[] = {
 	parse_TopLevel,       // kStateTop
@@ -550,7 +551,7 @@ static const StateParser kStateParsers[] = {
 
 // The conditions in front of a statement, then its keyword: the statement
 // token, or -1 when a condition failed and the line was skipped.
-static int readStatementToken(Game *g) {
+static int readStatementToken(Game &g) {
 	int token = nextToken(&s_parser.cursor);
 	int conditions = 0;
 	bool held = true;
@@ -575,7 +576,7 @@ static int readStatementToken(Game *g) {
 	return nextToken(&s_parser.cursor);
 }
 
-static void parseStatements(Game *g) {
+static void parseStatements(Game &g) {
 	while (!s_parser.end && s_parser.cursor) {
 		const int token = readStatementToken(g);
 		if (token < 0) {
@@ -623,7 +624,7 @@ void Game::parseSCN(const char *name) {
 	s_parser = SceneParser();
 	s_parser.cursor = _sceneDescriptionData;
 	trace("scene '%s'", name);
-	parseStatements(this);
+	parseStatements(*this);
 
 	free(_sceneDescriptionData);
 	_sceneDescriptionData = nullptr;
