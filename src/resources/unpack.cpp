@@ -327,21 +327,6 @@ const char *unpackStatusText(UnpackStatus status) {
 	return kTexts[status];
 }
 
-bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size) {
-	if (len < 4) {
-		return false;
-	}
-	const uint32_t w = uint32_t(le16(p)) + 1, h = uint32_t(le16(p + 2)) + 1;
-	const uint64_t total = 4 + uint64_t(w) * h;
-	if (total > len) {
-		return false;
-	}
-	if (size) {
-		*size = uint32_t(total);
-	}
-	return true;
-}
-
 bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
 					 ChecksumCheck checksums) {
 	PackedStreamHeader hdr;

@@ -9,6 +9,8 @@
 // whatever the stream holds: it stops and says why instead.
 #pragma once
 
+#include "resources/raw_sprite.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -54,11 +56,6 @@ enum ChecksumCheck {
 UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
 						  ChecksumCheck checksums);
 const char *unpackStatusText(UnpackStatus status);
-
-// A raw sprite: uint16 width - 1, uint16 height - 1, then width x height
-// palette indices, bottom row first. True when one lies in the len bytes at
-// p; *size receives its size.
-bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size);
 
 // Unpacks a stream that must hold one raw sprite into dst (dstLen bytes); on
 // failure *why tells what is wrong with it.
