@@ -96,6 +96,7 @@ void PackedStreamWriter::closeBlock(uint8_t endByte) {
 	_block[_ctrlPos] = uint8_t(_ctrl);
 	_block[_ctrlPos + 1] = uint8_t(_ctrl >> 8);
 	const size_t target = endByte == 2 ? kBlockBytes : (_block.size() + 15) / 16 * 16;
+	_lastPadding = target - _block.size();
 	_block.resize(target, 0);
 	uint16_t c = 0;
 	for (size_t i = 2; i + 1 < _block.size(); i += 2) {
@@ -210,8 +211,7 @@ private:
 
 } // namespace
 
-Bytes packData(const uint8_t *data, size_t len) {
-	PackedStreamWriter w;
+static void packInto(PackedStreamWriter &w, const uint8_t *data, size_t len) {
 	MatchFinder finder(data, len);
 	size_t pos = 0;
 	while (pos < len) {
@@ -236,5 +236,18 @@ Bytes packData(const uint8_t *data, size_t len) {
 		}
 		pos += advance;
 	}
+}
+
+Bytes packData(const uint8_t *data, size_t len) {
+	PackedStreamWriter w;
+	packInto(w, data, len);
 	return w.finish();
+}
+
+Bytes packDataStoredShort(const Bytes &data) {
+	PackedStreamWriter w;
+	packInto(w, data.data(), data.size());
+	Bytes stream = w.finish();
+	stream.resize(stream.size() - w.lastPadding());
+	return stream;
 }

@@ -30,6 +30,8 @@ public:
 	Bytes finish(int64_t unpackedSize = -1);
 
 	uint32_t produced() const { return _produced; }
+	// The zeros that the last finish added to pad the last unit to 16 bytes.
+	size_t lastPadding() const { return _lastPadding; }
 
 private:
 	void bit(int b);
@@ -43,6 +45,7 @@ private:
 	uint16_t _ctrl = 0;
 	int _ctrlBits = 0;
 	uint32_t _produced = 0;
+	size_t _lastPadding = 0;
 	bool _blockOpen = false;
 };
 
@@ -51,3 +54,7 @@ Bytes packData(const uint8_t *data, size_t len);
 inline Bytes packData(const Bytes &data) {
 	return packData(data.data(), data.size());
 }
+// The same stream with its last unit stored short, as a writer that stops
+// at the closing token stores it: the zeros padding that unit are left out
+// (the header still counts them).
+Bytes packDataStoredShort(const Bytes &data);

@@ -47,7 +47,8 @@ Bytes makeWgpPacked(const Picture &pic, const WgpPackedOptions &options) {
 	w.text("WP");
 	for (size_t pos = 0; pos < data.size(); pos += options.pieceBytes) {
 		const size_t n = std::min(options.pieceBytes, data.size() - pos);
-		const Bytes chunk = packData(data.data() + pos, n);
+		const Bytes piece(data.begin() + pos, data.begin() + pos + n);
+		const Bytes chunk = options.storedShort ? packDataStoredShort(piece) : packData(piece);
 		if (options.zeroLengthChunks) {
 			w.u16(0);
 		}

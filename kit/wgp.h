@@ -15,6 +15,7 @@ Bytes makeWgpBitmap(const Picture &pic);
 struct WgpPackedOptions {
 	size_t pieceBytes = 16384;     // unpacked bytes per chunk
 	bool zeroLengthChunks = false; // a zero-length chunk before every chunk and at the end
+	bool storedShort = false;      // each chunk's last unit stored without its padding
 };
 
 Bytes makeWgpPacked(const Picture &pic, const WgpPackedOptions &options = WgpPackedOptions());

@@ -8,11 +8,16 @@
 #include "wgp.h"
 
 #include "game/game.h"
+#include "quote_regex.h"
 #include "resources/resource.h"
 #include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -147,6 +152,108 @@ TEST_F(GlobalResourcesTest, RefusesASpriteFileLargerThanTheScratchBuffer) {
 	EXPECT_EQ(g->_ovrData, nullptr);
 	EXPECT_EQ(g->_bagActionSprites[0], nullptr);
 	EXPECT_NE(g->_bagBackgroundImage.bits, nullptr);
+}
+
+// The files' streams stored without the padding of their last unit: every
+// slot is filled, and the overlay is kept whole, so that unpacking it again
+// with the length its header gives stays inside it.
+TEST_F(GlobalResourcesTest, TakesStreamsStoredShort) {
+	ByteWriter raw;
+	for (int k = 0; k < 182; ++k) {
+		raw.bytes(sprite(k));
+	}
+	const Bytes overlay = makeRawSprite(8, 4, std::vector<uint8_t>(32, 3));
+	ByteWriter spr, ovr;
+	spr.u16(0).bytes(packDataStoredShort(raw.data()));
+	ovr.u16(0).bytes(packDataStoredShort(overlay));
+	ASSERT_LT(spr.size(), globalSprFile(182).size());
+	ASSERT_LT(ovr.size(), overlayFile().size());
+	dir.add("..\\kavelto.spr", spr.data());
+	dir.add("..\\kavelto.ovr", ovr.data());
+	dir.add("..\\kavelto.wgp", makeWgpBitmap(bag));
+	dir.addStartupScene();
+	g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
+	g->allocateBuffers();
+	testing::internal::CaptureStderr();
+	g->loadGlobalResources();
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	const std::vector<const uint8_t *> s = slots();
+	for (int k = 0; k < 182; ++k) {
+		ASSERT_NE(s[k], nullptr) << k;
+		EXPECT_EQ(Bytes(s[k], s[k] + sprite(k).size()), sprite(k)) << k;
+	}
+	ASSERT_NE(g->_ovrData, nullptr);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(g->decompressData(g->_ovrData + 2, g->_tempDecodeBuffer), overlay.size());
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+	EXPECT_EQ(Bytes(g->_tempDecodeBuffer, g->_tempDecodeBuffer + overlay.size()), overlay);
+}
+
+// The address space of this process, from the kernel's own account.
+uint64_t addressSpaceBytes() {
+	FILE *f = fopen("/proc/self/status", "r");
+	char line[256];
+	unsigned long long kb = 0;
+	while (f && fgets(line, sizeof(line), f)) {
+		if (sscanf(line, "VmSize: %llu kB", &kb) == 1) {
+			break;
+		}
+	}
+	if (f) {
+		fclose(f);
+	}
+	return uint64_t(kb) * 1024;
+}
+
+// Loads the global resources with the address space held to what it is
+// plus 256 MiB, so that an allocation of the size a file claims cannot
+// succeed unnoticed; ends the process with 0 when no sprite data was kept.
+// _exit: the leak check of the sanitizers must not run under the limit.
+void loadWithAddressSpaceLimit(Game &g) {
+	const rlim_t limit = rlim_t(addressSpaceBytes() + (uint64_t(256) << 20));
+	const struct rlimit lim = {limit, limit};
+	if (setrlimit(RLIMIT_AS, &lim) != 0) {
+		_exit(2);
+	}
+	g.loadGlobalResources();
+	_exit(g._sprData == nullptr ? 0 : 1);
+}
+
+using GlobalResourcesDeathTest = GlobalResourcesTest;
+
+// The unpacked size of "..\kavelto.spr" decides an allocation: a size its
+// units cannot give is refused, naming the file, before anything is taken.
+TEST_F(GlobalResourcesDeathTest, RefusesAClaimedSizeItsUnitsCannotGive) {
+	ASSERT_GT(addressSpaceBytes(), 0u) << "needs /proc/self/status";
+	Bytes lying = globalSprFile(182);
+	const uint32_t units = uint32_t(lying[6] | (lying[7] << 8) | (lying[8] << 16) | (lying[9] << 24));
+	for (int i = 2; i < 6; ++i) {
+		lying[i] = 0xFF;
+	}
+	const struct {
+		const char *what;
+		Bytes file;
+		std::string message;
+	} cases[] = {
+		{"11 bytes claiming 1.6 GB",
+		 {0xBE, 0xEF, 0x0B, 0x00, 0xE0, 0x61, 0x00, 0x00, 0x00, 0x00, 0x00},
+		 "ERROR: Unable to use '..\\kavelto.spr': 1642070027 unpacked bytes cannot come from 0 units!"},
+		{"a whole stream claiming 4 GiB", lying,
+		 "ERROR: Unable to use '..\\kavelto.spr': 4294967295 unpacked bytes cannot come from " +
+			 std::to_string(units) + " units!"},
+	};
+	for (const auto &c : cases) {
+		DataDir data;
+		data.addStartupScene();
+		data.add("..\\kavelto.wgp", makeWgpBitmap(bag));
+		data.add("..\\kavelto.ovr", overlayFile());
+		data.add("..\\kavelto.spr", c.file);
+		std::unique_ptr<Game> game(new Game(&stub, data.path().c_str(), ".", "."));
+		game->allocateBuffers();
+		EXPECT_EXIT(loadWithAddressSpaceLimit(*game), ::testing::ExitedWithCode(0), quoteRegex(c.message))
+			<< c.what;
+		game->freeBuffers();
+	}
 }
 
 } // namespace

@@ -155,7 +155,8 @@ TEST(PackedStream, ZeroUnitsLeaveTheOutputUntouched) {
 	ByteWriter w;
 	w.u32(1234).u32(0);
 	std::vector<uint8_t> dst(16, 0xAA);
-	const UnpackResult r = unpackStream(w.data().data(), w.size(), dst.data(), dst.size(), 0, kChecksumReport);
+	const UnpackResult r =
+		unpackStream(w.data().data(), w.size(), dst.data(), dst.size(), 0, kChecksumReport);
 	EXPECT_EQ(r.status, kUnpackOk);
 	EXPECT_EQ(r.unpackedSize, 1234u);
 	EXPECT_EQ(r.written, 0u);
@@ -192,15 +193,149 @@ TEST(PackedStream, RefusesWhatWouldLeaveItsBuffers) {
 	const Bytes run = handStream(101, {{0x15, 0x00, 'z', 0xFF, 0xF8, 99, 0x00, 0x00, 0x00}});
 	EXPECT_EQ(unpack(run, 100).r.status, kUnpackOverflow);
 	EXPECT_EQ(unpack(run, 101).r.status, kUnpackOk);
-	// Every cut of a longer stream.
-	const Bytes s = packData(makeRawSprite(makePicture(40, 30, kPictureScene)));
+	// Every cut of a longer stream: cut short while the cut lies before the
+	// end of its closing token; from there on only padding is missing.
+	const Bytes sprite = makeRawSprite(makePicture(40, 30, kPictureScene));
+	const Bytes s = packData(sprite);
+	const size_t closed = packDataStoredShort(sprite).size();
+	ASSERT_LT(closed, s.size());
 	for (size_t cut = 0; cut < s.size(); ++cut) {
-		const Bytes part(s.begin(), s.begin() + cut);
-		EXPECT_EQ(unpack(part, 8192).r.status, kUnpackTruncated) << cut;
+		const Unpacked u = unpack(Bytes(s.begin(), s.begin() + cut), 8192);
+		if (cut < closed) {
+			EXPECT_EQ(u.r.status, kUnpackTruncated) << cut;
+		} else {
+			EXPECT_EQ(u.r.status, kUnpackOk) << cut;
+			EXPECT_EQ(u.out, std::string(sprite.begin(), sprite.end())) << cut;
+			EXPECT_EQ(u.r.badChecksums, 0) << cut;
+		}
 	}
 	// A block whose tokens run past the stream: a literal flag with no byte.
 	Bytes noEnd = handStream(14, {{0xFF, 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'}});
 	EXPECT_EQ(unpack(noEnd).r.status, kUnpackTruncated);
+}
+
+// A stream stored in fewer bytes than its units announce unpacks while its
+// tokens stay inside the stored bytes. The bytes it lacks count as zeros in
+// the checksum: one that lost only its padding checks out, one that lost
+// anything else is reported, and one whose tokens need what is missing is
+// refused.
+TEST(PackedStream, UnpacksAStreamStoredShortWhileItsTokensAreStored) {
+	const Bytes abc = {0x17, 0x00, 'a', 'b', 'c', 0x00, 0x00, 0x00}; // 1 1 1 | 0 1: the end
+	Bytes abcThenBytes = abc;
+	abcThenBytes.push_back('x'); // inside the checksummed unit, after the end
+	abcThenBytes.push_back('y');
+	const Bytes endsBlock = {0x0D, 0x00, 'A', 0x00, 0x00, 0x02}; // 1 | 0 1 with 2: the end of the block
+	const Bytes endsStream = {0x0D, 0x00, 'A', 0x00, 0x00, 0x00};
+	const Bytes b = {0x0D, 0x00, 'B', 0x00, 0x00, 0x00};
+	const size_t secondBlock = 8 + 4096;
+	const struct {
+		const char *what;
+		Bytes stream;
+		size_t kept;
+		UnpackStatus status;
+		std::string out;
+		int badChecksums;
+	} cases[] = {
+		{"only the padding missing", handStream(3, {abc}), 8 + 2 + 8, kUnpackOk, "abc", 0},
+		{"bytes after the end missing", handStream(3, {abcThenBytes}), 8 + 2 + 8, kUnpackOk, "abc", 1},
+		{"the last byte of the end missing", handStream(3, {abc}), 8 + 2 + 7, kUnpackTruncated, "abc", 0},
+		{"no control word", handStream(3, {abc}), 8 + 2, kUnpackTruncated, "", 0},
+		{"the second block's padding missing", handStream(2, {endsBlock, b}), secondBlock + 8, kUnpackOk,
+		 "AB", 0},
+		{"the second block without its control word", handStream(2, {endsBlock, b}), secondBlock + 2,
+		 kUnpackTruncated, "A", 0},
+		{"the second block missing", handStream(2, {endsBlock, b}), secondBlock, kUnpackTruncated, "A", 0},
+		{"a block never reached missing", handStream(1, {endsStream, b}), 8 + 100, kUnpackOk, "A", 0},
+	};
+	for (const auto &c : cases) {
+		ASSERT_LT(c.kept, c.stream.size()) << c.what;
+		const Unpacked u = unpack(Bytes(c.stream.begin(), c.stream.begin() + c.kept));
+		EXPECT_EQ(u.r.status, c.status) << c.what;
+		EXPECT_EQ(u.out, c.out) << c.what;
+		EXPECT_EQ(u.r.badChecksums, c.badChecksums) << c.what;
+	}
+
+	// The checksum report is the one of any damaged block: stored against
+	// the checksum of the words with the missing bytes as zeros.
+	const Bytes s = handStream(3, {abcThenBytes});
+	Bytes zeroed = s;
+	zeroed[8 + 10] = zeroed[8 + 11] = 0;
+	char expected[96];
+	snprintf(expected, sizeof(expected), "ERROR: Invalid checksum, expected 0x%X got 0x%X\n!\n",
+			 s[8] | (s[9] << 8), checksum(zeroed, 10, 7));
+	uint8_t dst[3];
+	testing::internal::CaptureStderr();
+	const UnpackResult r = unpackStream(s.data(), 8 + 2 + 8, dst, sizeof(dst), 0, kChecksumReport);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+	EXPECT_EQ(r.status, kUnpackOk);
+	EXPECT_EQ(std::string((const char *)dst, 3), "abc");
+}
+
+// A block's tokens lie inside its 4096 bytes: one that ends on the block's
+// last byte is whole; one that needs bytes after it is cut short, even when
+// the next block's bytes would complete it (here its checksum bytes would
+// give a literal and the end of the stream).
+TEST(PackedStream, KeepsTheTokensOfABlockInsideIt) {
+	// 227 control words of 16 literals (each next control word comes before
+	// the 16th literal's byte): 4088 bytes; then the last control word's tokens.
+	const auto literalsThen = [](uint16_t lastCtrl, const Bytes &tail) {
+		Bytes b = {0xFF, 0xFF};
+		for (int i = 0; i < 227; ++i) {
+			for (int j = 0; j < 15; ++j) {
+				b.push_back(uint8_t('a' + j));
+			}
+			const uint16_t next = i < 226 ? 0xFFFF : lastCtrl;
+			b.push_back(uint8_t(next));
+			b.push_back(uint8_t(next >> 8));
+			b.push_back('p');
+		}
+		b.insert(b.end(), tail.begin(), tail.end());
+		return b;
+	};
+	// 3 literals and the end of the block; 7 literals and the end of the
+	// stream, of which only 6 literals lie in the block.
+	const Bytes fits = literalsThen(0x0017, {'x', 'y', 'z', 0x00, 0x00, 0x02});
+	const Bytes overruns = literalsThen(0x017F, {'x', 'y', 'z', 'u', 'v', 'w'});
+	ASSERT_EQ(fits.size(), 4094u);
+	ASSERT_EQ(overruns.size(), 4094u);
+	const Unpacked whole =
+		unpack(handStream(227 * 16 + 4, {fits, {0x0D, 0x00, 'B', 0x00, 0x00, 0x00}}), 8192);
+	EXPECT_EQ(whole.r.status, kUnpackOk);
+	ASSERT_EQ(whole.out.size(), 227u * 16 + 4);
+	EXPECT_EQ(whole.out.substr(0, 16), "abcdefghijklmnop");
+	EXPECT_EQ(whole.out.substr(227 * 16), "xyzB");
+	Bytes past = handStream(227 * 16 + 7, {overruns, {0x00, 0x00}});
+	past[8 + 4096] = 'A'; // the second block's checksum: 'A', then 0 0 0 with its control word
+	past[8 + 4096 + 1] = 0x00;
+	const Unpacked u = unpack(past, 8192);
+	EXPECT_EQ(u.r.status, kUnpackTruncated);
+	EXPECT_EQ(u.out.substr(227 * 16), "xyzuvw");
+}
+
+// No stream unpacks to more than packedStreamMaxUnpackedSize of its header,
+// and the densest the writer can make comes within 1 % of it: the bound
+// refuses only headers that claim more than their units give.
+TEST(PackedStream, BoundsWhatItsUnitsCanGive) {
+	EXPECT_EQ(packedStreamMaxUnpackedSize(PackedStreamHeader{0, 0}), 0u);
+	for (int tokens : {1, 1000, 1300, 20000}) {
+		PackedStreamWriter w;
+		w.literal(7);
+		for (int i = 0; i < tokens; ++i) {
+			w.longMatchWithLengthByte(1, 256);
+		}
+		const Bytes s = w.finish();
+		PackedStreamHeader hdr;
+		ASSERT_TRUE(readPackedStreamHeader(s.data(), s.size(), &hdr));
+		std::vector<uint8_t> out(hdr.unpackedSize);
+		const UnpackResult r = unpackStream(s.data(), s.size(), out.data(), out.size(), 0, kChecksumCount);
+		ASSERT_EQ(r.status, kUnpackOk) << tokens;
+		ASSERT_EQ(r.written, 1u + 256u * tokens) << tokens;
+		const uint64_t bound = packedStreamMaxUnpackedSize(hdr);
+		EXPECT_LE(r.written, bound) << tokens;
+		if (tokens >= 1000) {
+			EXPECT_GT(r.written, bound * 99 / 100) << tokens;
+		}
+	}
 }
 
 TEST(PackedStream, LetsAMatchReachIntoTheGivenHistory) {
@@ -316,9 +451,13 @@ TEST(PackedStream, AnyTokenSequenceDecodesToWhatItMeans) {
 		}
 		const Bytes packed = w.finish();
 		std::vector<uint8_t> out(expected.size() + 16, 0xEE);
-		const UnpackResult r = unpackStream(packed.data(), packed.size(), out.data(), expected.size(), 0, kChecksumCount);
+		const UnpackResult r =
+			unpackStream(packed.data(), packed.size(), out.data(), expected.size(), 0, kChecksumCount);
 		ASSERT_EQ(r.status, kUnpackOk) << "round " << round;
 		ASSERT_EQ(r.written, expected.size()) << "round " << round;
+		EXPECT_LE(r.written,
+				  packedStreamMaxUnpackedSize(PackedStreamHeader{0, uint32_t((packed.size() - 8) / 16)}))
+			<< "round " << round;
 		EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << "round " << round;
 		for (size_t i = expected.size(); i < out.size(); ++i) {
 			ASSERT_EQ(out[i], 0xEE) << "round " << round << ": written past the destination";

@@ -169,4 +169,30 @@ TEST_F(SprTest, DamagedFramesAreLeftEmptyAndTheFileIsCutWhereItEnds) {
 	}
 }
 
+// A frame whose stream is stored without the padding of its last unit is
+// kept whole: the drawing, which takes the length from the stream's header,
+// unpacks it inside its bytes. One whose tokens need a byte that is not
+// stored is left empty.
+TEST_F(SprTest, KeepsAFrameStoredShortWhole) {
+	const Bytes sprite = makeRawSprite(10, 10, pixels(10, 10, 7));
+	SprFrame stored = makeSprFrame(10, 10, pixels(10, 10, 7));
+	stored.data = packDataStoredShort(sprite);
+	ASSERT_LT(stored.data.size(), packData(sprite).size());
+	SprFrame cut = stored;
+	cut.data.pop_back(); // the last byte of the closing token
+	dir.add("..\\spr\\short.spr", makeSpr({{stored, cut}}));
+	start();
+	SceneAnimation a = {};
+	testing::internal::CaptureStderr();
+	g->loadSPR("..\\spr\\short.spr", &a);
+	EXPECT_EQ(
+		testing::internal::GetCapturedStderr(),
+		"ERROR: Sprite file '..\\spr\\short.spr': frame 1 is left empty: the packed data is cut short!\n");
+	ASSERT_EQ(g->_sceneObjectFramesCount, 2);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(frameSprite(0), sprite);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // its checksum holds
+	EXPECT_EQ(frameSprite(1), (Bytes{0, 0, 0, 0, 0}));
+}
+
 } // namespace

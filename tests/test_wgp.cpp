@@ -3,6 +3,7 @@
 
 #include "bytes.h"
 #include "data_dir.h"
+#include "packed.h"
 #include "picture.h"
 #include "wgp.h"
 
@@ -153,6 +154,92 @@ TEST_F(WgpTest, PitchIsTheWidthRoundedUpToFour) {
 	}
 }
 
+// Bitmap writers often overstate the file size field, and packed streams
+// may be stored without the padding of their last unit: the picture shows
+// as long as all its rows are there.
+TEST_F(WgpTest, ShowsAPictureWhoseRowsAreAllThere) {
+	const Picture pic = makePicture(640, 480, kPictureScene, 6);
+	const auto withSizeField = [](Bytes bm, uint32_t size) {
+		for (int i = 0; i < 4; ++i) {
+			bm[2 + i] = uint8_t(size >> (8 * i));
+		}
+		return bm;
+	};
+	const Bytes bm = makeWgpBitmap(pic);
+	WgpPackedOptions storedShort;
+	storedShort.storedShort = true;
+	const struct {
+		const char *name;
+		Bytes file;
+	} cases[] = {
+		{"..\\wgp\\two.wgp", withSizeField(bm, uint32_t(bm.size() + 2))},
+		{"..\\wgp\\huge.wgp", withSizeField(bm, 0xFFFFFFF0u)},
+		{"..\\wgp\\short.wgp", makeWgpPacked(pic, storedShort)},
+	};
+	ASSERT_LT(makeWgpPacked(pic, storedShort).size(), makeWgpPacked(pic).size());
+	for (const auto &c : cases) {
+		dir.add(c.name, c.file);
+	}
+	start();
+	for (const auto &c : cases) {
+		g->_loadDataState = 0;
+		testing::internal::CaptureStderr();
+		g->loadWGP(c.name);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+		EXPECT_EQ(g->_loadDataState, 1) << c.name;
+		expectLoaded(pic, c.name);
+	}
+}
+
+// Of a picture whose rows are not all there, the message says how many of
+// its pixel bytes it holds, whatever the size field claims; a "WP" chunk
+// whose tokens need bytes it does not store is refused too.
+TEST_F(WgpTest, RefusesAPictureWhoseRowsAreMissing) {
+	const Picture good = makePicture(64, 48, kPictureScene, 9);
+	const Picture pic = makePicture(640, 480, kPictureScene, 6);
+	const Bytes bm = makeWgpBitmap(pic);
+	Bytes cut(bm.begin(), bm.end() - 1200);
+	dir.add("..\\wgp\\good.wgp", makeWgpBitmap(good));
+	dir.add("..\\wgp\\cut.wgp", cut);
+	const uint32_t cutSize = uint32_t(cut.size());
+	for (int i = 0; i < 4; ++i) {
+		cut[2 + i] = uint8_t(cutSize >> (8 * i));
+	}
+	dir.add("..\\wgp\\told.wgp", cut);
+	const Picture small = makePicture(16, 8, kPictureNoise);
+	ByteWriter data;
+	data.bytes(makeBitmapInfo(small)).zeros(4).bytes(makeBitmapRows(small));
+	Bytes chunk = packDataStoredShort(data.data());
+	chunk.pop_back(); // the last byte of the closing token
+	ByteWriter wp;
+	wp.text("WP").u16(uint16_t(chunk.size())).bytes(chunk);
+	dir.add("..\\wgp\\chunk.wgp", wp.data());
+	start();
+	const struct {
+		const char *name;
+		const char *message;
+	} cases[] = {
+		{"..\\wgp\\cut.wgp",
+		 "ERROR: Background '..\\wgp\\cut.wgp' is cut short: 306000 of the 307200 pixel bytes of a 640 x 480 "
+		 "picture!\n"},
+		{"..\\wgp\\told.wgp",
+		 "ERROR: Background '..\\wgp\\told.wgp' is cut short: 306000 of the 307200 pixel "
+		 "bytes of a 640 x 480 "
+		 "picture!\n"},
+		{"..\\wgp\\chunk.wgp",
+		 "ERROR: Background '..\\wgp\\chunk.wgp': chunk 1: the packed data is cut short!\n"},
+	};
+	g->loadWGP("..\\wgp\\good.wgp");
+	for (const auto &c : cases) {
+		g->_loadDataState = 0;
+		testing::internal::CaptureStderr();
+		g->loadWGP(c.name);
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.name;
+		EXPECT_EQ(g->_loadDataState, 0) << c.name;
+		expectLoaded(good, c.name);
+	}
+}
+
 // A refused file leaves the background that was loaded before, and a clean
 // working copy of it.
 TEST_F(WgpTest, RefusesDamagedFilesAndKeepsTheBackground) {
@@ -172,10 +259,6 @@ TEST_F(WgpTest, RefusesDamagedFilesAndKeepsTheBackground) {
 		// Cuts at a chunk boundary leave a whole picture's prefix: still too short.
 		add("wp" + std::to_string(cut), Bytes(wp.begin(), wp.begin() + cut));
 	}
-	Bytes big = bm;
-	big[2] = 0xFF; // file size field: larger than the buffer
-	big[4] = 0x10;
-	add("big", big);
 	Bytes wide = bm;
 	wide[14 + 4] = 0x81; // width 641 with only 640 x 480 pixels
 	wide[14 + 5] = 0x02;

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "shell/util.h"
@@ -8,22 +9,12 @@
 
 // Scene bitmaps address rows in stored order: row 0 is the bottom row.
 
-// The raw sprite header: width - 1 and height - 1, little-endian.
-static int spriteWidth(const uint8_t *sprite) {
-	return (sprite[0] | (sprite[1] << 8)) + 1;
-}
-
-static int spriteHeight(const uint8_t *sprite) {
-	return (sprite[2] | (sprite[3] << 8)) + 1;
-}
-
-static const int kRawSpriteHeaderSize = 4;
 static const int kSceneNumberNoOverlays = -1000;
 static const int kDemoHiddenObjectScene = 1; // the demo leaves out drawing entry 14 there
 static const int kDemoHiddenDrawingEntry = 14;
 
 static void drawSpriteRows(int x, int y, const uint8_t *sprite, SceneBitmap *dst, bool mirrored) {
-	const int w = spriteWidth(sprite), h = spriteHeight(sprite);
+	const int w = rawSpriteWidth(sprite), h = rawSpriteHeight(sprite);
 	if (x > dst->w || x + w <= 0 || y > dst->h || y + h <= 0) {
 		return;
 	}
@@ -62,8 +53,8 @@ void Game::drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *
 // Copies the rectangle with bottom-left pixel (x, y), through an optional
 // colour filter: with filter set, a pixel with low <= v < high leaves the
 // destination alone.
-static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst, bool filter, int low,
-                     int high) {
+static void copyRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst, bool filter,
+					 int low, int high) {
 	const int maxX = (src->w < dst->w) ? src->w : dst->w;
 	const int maxY = (src->h < dst->h) ? src->h : dst->h;
 	if (x > maxX || w <= 0 || x + w <= 0 || y >= maxY || h <= 0 || y + h <= 0) {
@@ -91,7 +82,7 @@ void Game::copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, Sc
 }
 
 void Game::copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
-                                         int low, int high) {
+										 int low, int high) {
 	copyRect(x, y, w, h, src, dst, true, low, high);
 }
 
@@ -103,8 +94,8 @@ void Game::sortObjectsByDepth() {
 	}
 	for (int gap = count / 2; gap > 0; gap /= 2) {
 		for (int i = gap; i < count; ++i) {
-			for (int j = i - gap; j >= 0 && _sortedSceneObjectsTable[j]->z < _sortedSceneObjectsTable[j + gap]->z;
-			     j -= gap) {
+			for (int j = i - gap;
+				 j >= 0 && _sortedSceneObjectsTable[j]->z < _sortedSceneObjectsTable[j + gap]->z; j -= gap) {
 				SceneObject *tmp = _sortedSceneObjectsTable[j];
 				_sortedSceneObjectsTable[j] = _sortedSceneObjectsTable[j + gap];
 				_sortedSceneObjectsTable[j + gap] = tmp;
@@ -136,7 +127,7 @@ void Game::redrawObjectBoxes(int prevNum, int nextNum) {
 				copyBitmapRect(x, y, w, h, &_bitmapBuffer3, &_bitmapBuffer1);
 			} else {
 				copyBitmapRectExcludingColors(x, y, w, h, &_bitmapBuffer3, &_bitmapBuffer1, box->startColor,
-				                              box->startColor + box->endColor - 1);
+											  box->startColor + box->endColor - 1);
 			}
 		}
 	}
@@ -158,7 +149,7 @@ const uint8_t *Game::unpackFrameSprite(int n) {
 	readPackedStreamHeader(data, kPackedHeaderSize, &hdr);
 	const char *why = nullptr;
 	if (!unpackRawSprite(data, size_t(packedStreamSize(hdr)), _tempDecodeBuffer, kTempDecodeBufferSize, &why,
-	                     kChecksumIgnore)) {
+						 kChecksumIgnore)) {
 		return nullptr;
 	}
 	return _tempDecodeBuffer;
@@ -181,7 +172,8 @@ void Game::redrawObjects() {
 				redrawObjectBoxes(prev, i);
 			}
 			const uint8_t *sprite = unpackFrameSprite(o->frameNum);
-			const bool hidden = _isDemo && _sceneNumber == kDemoHiddenObjectScene && i == kDemoHiddenDrawingEntry;
+			const bool hidden =
+				_isDemo && _sceneNumber == kDemoHiddenObjectScene && i == kDemoHiddenDrawingEntry;
 			if (sprite && !hidden) {
 				const int row = int16_t(bitmapH - o->y - _sceneObjectFramesTable[o->frameNum].height);
 				if (o->flip == kFlipMirrored) {

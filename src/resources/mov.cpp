@@ -18,16 +18,21 @@ static const char *const kScriptDumpPath = "dumps/%s.script";
 // value cut short is never taken for an unknown tag or a table index, the
 // file is refused instead.
 
-// Reads a uint16 length and that many bytes (the name and its NUL), keeping
-// what fits size - 1 characters; the rest is read past.
-static void readString(File *f, char *dst, int size) {
-	const uint16_t len = f->readUint16LE();
+// Reads the len bytes of a string (the name and its NUL) whose length was
+// read already, keeping what fits size - 1 characters; the rest is read past.
+static void readStringBytes(File *f, uint16_t len, char *dst, int size) {
 	const uint16_t keep = len < size - 1 ? len : uint16_t(size - 1);
 	f->read(dst, keep);
 	dst[keep] = 0;
 	for (int i = keep; i < len; ++i) {
 		f->readByte();
 	}
+}
+
+// A uint16 length, then the string's bytes.
+static void readString(File *f, char *dst, int size) {
+	const uint16_t len = f->readUint16LE();
+	readStringBytes(f, len, dst, size);
 }
 
 static int16_t readInt16(File *f) {
@@ -134,14 +139,7 @@ void MovReader::readSounds() {
 			break;
 		}
 		KV_CHECK_TEXT(g._soundBuffersCount < NUM_SOUND_BUFFERS, "_soundBuffersCount < NUM_SOUND_BUFFERS");
-		// The length read already: the name bytes follow.
-		char *dst = g._soundBuffersTable[g._soundBuffersCount];
-		const uint16_t keep = len < kSoundNameSize - 1 ? len : uint16_t(kSoundNameSize - 1);
-		f->read(dst, keep);
-		dst[keep] = 0;
-		for (int i = keep; i < len; ++i) {
-			f->readByte();
-		}
+		readStringBytes(f, len, g._soundBuffersTable[g._soundBuffersCount], kSoundNameSize);
 		++g._soundBuffersCount;
 		++anim->soundBuffersCount;
 	}

@@ -75,7 +75,8 @@ void *Game::loadFile(const char *name, void *buffer, int *sizeOut) {
 }
 
 // The game-over overlay is unpacked each time it is drawn: one that would not
-// unpack to a whole sprite in the scratch buffer is dropped here.
+// unpack to a whole sprite in the scratch buffer is dropped here, and one
+// stored short is kept whole.
 static uint8_t *loadOverlay(FileSystem *fs, uint8_t *scratch) {
 	int size = 0;
 	uint8_t *data = (uint8_t *)loadFileChecked(fs, kGlobalOvrName, nullptr, -1, &size);
@@ -85,7 +86,8 @@ static uint8_t *loadOverlay(FileSystem *fs, uint8_t *scratch) {
 	const char *why = nullptr;
 	if (size < kGlobalFileStreamOffset ||
 		!unpackRawSprite(data + kGlobalFileStreamOffset, size - kGlobalFileStreamOffset, scratch,
-						 kTempDecodeBufferSize, &why)) {
+						 kTempDecodeBufferSize, &why) ||
+		!padPackedStream(&data, kGlobalFileStreamOffset, size_t(size), &why)) {
 		error("Unable to use '%s': %s", kGlobalOvrName, why ? why : "it is too small");
 		free(data);
 		return nullptr;
@@ -123,8 +125,14 @@ void Game::loadGlobalSprites() {
 	const uint8_t *stream = file + kGlobalFileStreamOffset;
 	const size_t streamLen = size > kGlobalFileStreamOffset ? size_t(size - kGlobalFileStreamOffset) : 0;
 	PackedStreamHeader hdr;
-	if (!readPackedStreamHeader(stream, streamLen, &hdr) || packedStreamSize(hdr) > streamLen) {
+	if (!readPackedStreamHeader(stream, streamLen, &hdr)) {
 		error("Unable to use '%s': %s", kGlobalSprName, unpackStatusText(kUnpackTruncated));
+		return;
+	}
+	// The size to allocate comes from the file: no more than its units give.
+	if (hdr.unpackedSize > packedStreamMaxUnpackedSize(hdr)) {
+		error("Unable to use '%s': %u unpacked bytes cannot come from %u units", kGlobalSprName,
+			  hdr.unpackedSize, hdr.units);
 		return;
 	}
 	_sprData = (uint8_t *)malloc(hdr.unpackedSize ? hdr.unpackedSize : 1);

@@ -105,8 +105,11 @@ bool SprReader::readFrame(SceneObjectFrame *frame) {
 		free(data);
 		return false;
 	}
+	// The drawing takes a frame's length from its header: one stored short
+	// is kept whole.
 	const char *why = nullptr;
-	if (data && !unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &why, kChecksumReport)) {
+	if (data && (!unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &why, kChecksumReport) ||
+				 !padPackedStream(&data, 0, size, &why))) {
 		error("Sprite file '%s': frame %d is left empty: %s", name, frameNum, why);
 		free(data);
 		data = nullptr;

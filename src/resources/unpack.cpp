@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "shell/util.h"
 
+#include <cstdlib>
 #include <cstring>
 
 static inline uint16_t le16(const uint8_t *p) {
@@ -26,12 +27,37 @@ uint64_t packedStreamSize(const PackedStreamHeader &hdr) {
 	return kPackedHeaderSize + uint64_t(hdr.units) * kPackedUnitSize;
 }
 
+// The token that gives most for its input is a long match with a length
+// byte: 256 bytes for 26 bits (two flag bits, the operand, the length byte).
+// Every other token gives less per bit, and a block's tokens lie in its
+// bytes after the checksum, so no stream unpacks to more than 256 / 26 bytes
+// per bit of those.
+static const uint64_t kMostBytesPerToken = 256;
+static const uint64_t kFewestBitsPerToken = 26;
+
+uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr) {
+	const uint64_t blocks = (uint64_t(hdr.units) + kPackedBlockUnits - 1) / kPackedBlockUnits;
+	const uint64_t tokenBits = (uint64_t(hdr.units) * kPackedUnitSize - 2 * blocks) * 8;
+	return tokenBits * kMostBytesPerToken / kFewestBitsPerToken;
+}
+
+static const size_t kBlockHeadSize = 4; // the checksum and the first control word
+
+static inline uint16_t rotateRight(uint16_t c) {
+	return uint16_t((c >> 1) | ((c & 1) << 15));
+}
+
 // A block's checksum: a 16-bit rotate right by one, then exclusive or, for
-// each little-endian word after the stored checksum.
-static uint16_t blockChecksum(const uint8_t *p, uint32_t words) {
+// each little-endian word after the stored checksum. Of a block stored short
+// (stored bytes of its words there) the missing bytes count as zeros.
+static uint16_t blockChecksum(const uint8_t *p, size_t stored, uint32_t words) {
 	uint16_t c = 0;
-	for (uint32_t i = 0; i < words; ++i, p += 2) {
-		c = uint16_t(((c >> 1) | ((c & 1) << 15)) ^ le16(p));
+	const uint32_t whole = stored / 2 < words ? uint32_t(stored / 2) : words;
+	for (uint32_t i = 0; i < whole; ++i) {
+		c = uint16_t(rotateRight(c) ^ le16(p + 2 * i));
+	}
+	for (uint32_t i = whole; i < words; ++i) {
+		c = uint16_t(rotateRight(c) ^ (2 * size_t(i) < stored ? p[2 * i] : 0));
 	}
 	return c;
 }
@@ -277,7 +303,7 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 	r.unpackedSize = hdr.unpackedSize;
 	const uint64_t streamSize = packedStreamSize(hdr);
 	const size_t avail = streamSize < srcLen ? size_t(streamSize) : srcLen;
-	BlockDecoder d = {nullptr, src + avail, dst, 0, dstLen, history, kUnpackOk, 0, false, kBlockGoesOn};
+	BlockDecoder d = {nullptr, nullptr, dst, 0, dstLen, history, kUnpackOk, 0, false, kBlockGoesOn};
 	uint32_t units = hdr.units;
 	for (size_t block = kPackedHeaderSize; units != 0; block += kPackedBlockSize) {
 		uint32_t words;
@@ -288,13 +314,16 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 			words = 8 * units - 1;
 			units = 0;
 		}
-		if (block + 2 + 2 * size_t(words) > avail) {
+		// A block needs its checksum and first control word; the rest of it
+		// may be stored short, its tokens then read while they lie inside.
+		if (avail < block + kBlockHeadSize) {
 			r.status = kUnpackTruncated;
 			break;
 		}
+		const size_t blockEnd = avail - block < kPackedBlockSize ? avail : block + kPackedBlockSize;
 		if (checksums != kChecksumIgnore) {
 			const uint16_t stored = le16(src + block);
-			const uint16_t computed = blockChecksum(src + block + 2, words);
+			const uint16_t computed = blockChecksum(src + block + 2, blockEnd - block - 2, words);
 			if (stored != computed) {
 				++r.badChecksums;
 				if (checksums == kChecksumReport) {
@@ -303,6 +332,7 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 			}
 		}
 		d.in = src + block + 2;
+		d.end = src + blockEnd;
 		d.refill();
 		const BlockEnd e = d.run();
 		if (e == kBlockFailed) {
@@ -327,25 +357,10 @@ const char *unpackStatusText(UnpackStatus status) {
 	return kTexts[status];
 }
 
-bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size) {
-	if (len < 4) {
-		return false;
-	}
-	const uint32_t w = uint32_t(le16(p)) + 1, h = uint32_t(le16(p + 2)) + 1;
-	const uint64_t total = 4 + uint64_t(w) * h;
-	if (total > len) {
-		return false;
-	}
-	if (size) {
-		*size = uint32_t(total);
-	}
-	return true;
-}
-
 bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
 					 ChecksumCheck checksums) {
 	PackedStreamHeader hdr;
-	if (!readPackedStreamHeader(src, srcLen, &hdr) || packedStreamSize(hdr) > srcLen) {
+	if (!readPackedStreamHeader(src, srcLen, &hdr)) {
 		*why = unpackStatusText(kUnpackTruncated);
 		return false;
 	}
@@ -362,6 +377,30 @@ bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dst
 		*why = "it does not unpack to a whole sprite";
 		return false;
 	}
+	return true;
+}
+
+bool padPackedStream(uint8_t **buf, size_t offset, size_t len, const char **why) {
+	PackedStreamHeader hdr;
+	if (len < offset || !readPackedStreamHeader(*buf + offset, len - offset, &hdr)) {
+		*why = unpackStatusText(kUnpackTruncated);
+		return false;
+	}
+	const uint64_t whole = offset + packedStreamSize(hdr);
+	if (whole <= len) {
+		return true;
+	}
+	if (whole - len >= kPackedBlockSize) {
+		*why = unpackStatusText(kUnpackTruncated);
+		return false;
+	}
+	uint8_t *p = (uint8_t *)realloc(*buf, size_t(whole));
+	if (!p) {
+		*why = "there is no memory to keep it";
+		return false;
+	}
+	memset(p + len, 0, size_t(whole - len));
+	*buf = p;
 	return true;
 }
 

@@ -7,7 +7,14 @@
 // reads outside the bytes it is given, never writes outside its destination
 // and never lets a match reach further back than the history it is allowed,
 // whatever the stream holds: it stops and says why instead.
+//
+// The tokens of a block lie inside that block. A stream may be stored in
+// fewer bytes than its units announce: it is decoded while its tokens stay
+// inside the stored bytes, and the bytes it lacks count as zeros in the
+// checksum of its last block.
 #pragma once
+
+#include "resources/raw_sprite.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +33,13 @@ struct PackedStreamHeader {
 bool readPackedStreamHeader(const uint8_t *src, size_t srcLen, PackedStreamHeader *hdr);
 // Bytes the whole stream occupies, its header included.
 uint64_t packedStreamSize(const PackedStreamHeader &hdr);
+// The most that the stream's units can unpack to: an unpacked size beyond it
+// is a damaged header, to be refused before anything is allocated for it.
+uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr);
 
 enum UnpackStatus {
 	kUnpackOk,
-	kUnpackTruncated, // the header, a block or a token lies beyond the bytes given
+	kUnpackTruncated, // the header, a block or a token lies beyond the bytes given or its block
 	kUnpackOverflow,  // the output would run past the destination
 	kUnpackBadMatch,  // a match reaches before the start of the output
 };
@@ -55,12 +65,16 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 						  ChecksumCheck checksums);
 const char *unpackStatusText(UnpackStatus status);
 
-// A raw sprite: uint16 width - 1, uint16 height - 1, then width x height
-// palette indices, bottom row first. True when one lies in the len bytes at
-// p; *size receives its size.
-bool rawSpriteFits(const uint8_t *p, size_t len, uint32_t *size);
-
 // Unpacks a stream that must hold one raw sprite into dst (dstLen bytes); on
 // failure *why tells what is wrong with it.
 bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
 					 ChecksumCheck checksums = kChecksumCount);
+
+// A stream kept to be unpacked again (a sprite frame, the game-over overlay)
+// is read later with the length its header gives. *buf holds len bytes, the
+// stream starting at offset; one stored short gets the bytes it lacks as
+// zeros, in a larger copy (the old buffer then freed), so that every later
+// unpacking gives what the first one gave. False, *buf untouched, when the
+// stream lacks a block or more (it is cut short, not stored short) or there
+// is no memory; *why then tells which.
+bool padPackedStream(uint8_t **buf, size_t offset, size_t len, const char **why);

@@ -15,6 +15,9 @@ static uint32_t le32(const uint8_t *p) {
 	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+// Bitmap writers often overstate the file size field: what is read is what
+// the file holds, up to the size the field gives and the buffer's. That the
+// rows of the picture are all there is checked once its size is known.
 static bool readBitmapWGP(File *f, const char *name, uint8_t *buf, uint32_t bufSize, WgpInfo *info) {
 	const uint32_t fileSize = f->readUint32LE();
 	f->seek(8, SEEK_CUR);
@@ -22,15 +25,8 @@ static bool readBitmapWGP(File *f, const char *name, uint8_t *buf, uint32_t bufS
 		error("Background '%s' is too small (%u bytes)", name, fileSize);
 		return false;
 	}
-	if (fileSize - kBitmapFileHeaderSize > bufSize) {
-		error("Background '%s' is larger than %u bytes", name, bufSize);
-		return false;
-	}
-	info->dataSize = fileSize - kBitmapFileHeaderSize;
-	if (f->read(buf, info->dataSize) != info->dataSize) {
-		error("Background '%s' is cut short", name);
-		return false;
-	}
+	const uint32_t announced = fileSize - kBitmapFileHeaderSize;
+	info->dataSize = f->read(buf, announced < bufSize ? announced : bufSize);
 	info->pixelOffset = kWgpBitmapPixelOffset;
 	return true;
 }
@@ -53,7 +49,7 @@ static bool readPackedWGP(File *f, const char *name, uint8_t *buf, uint32_t bufS
 			return false;
 		}
 		PackedStreamHeader hdr;
-		if (!readPackedStreamHeader(chunkBuf, chunkLen, &hdr) || packedStreamSize(hdr) > chunkLen) {
+		if (!readPackedStreamHeader(chunkBuf, chunkLen, &hdr)) {
 			error("Background '%s': chunk %d is cut short", name, info->chunks);
 			return false;
 		}
@@ -61,32 +57,42 @@ static bool readPackedWGP(File *f, const char *name, uint8_t *buf, uint32_t bufS
 			error("Background '%s' is larger than %u bytes", name, bufSize);
 			return false;
 		}
-		const UnpackResult r = unpackStream(chunkBuf, chunkLen, buf + total, hdr.unpackedSize, total, kChecksumReport);
+		const UnpackResult r =
+			unpackStream(chunkBuf, chunkLen, buf + total, hdr.unpackedSize, total, kChecksumReport);
 		if (r.status != kUnpackOk) {
 			error("Background '%s': chunk %d: %s", name, info->chunks, unpackStatusText(r.status));
 			return false;
 		}
 		total += r.unpackedSize;
 	}
-	if (total < kWgpPackedPixelOffset) {
-		error("Background '%s' is cut short", name);
-		return false;
-	}
 	info->dataSize = total;
 	info->pixelOffset = kWgpPackedPixelOffset;
 	return true;
 }
 
-// The sizes must describe rows that lie inside the data read and fit the
-// 16-bit fields of a SceneBitmap.
-static bool checkBitmapSize(const char *name, const uint8_t *buf, WgpInfo *info) {
+// The sizes must fit the 16-bit fields of a SceneBitmap and describe rows
+// that fit the buffer and lie inside the data read.
+static bool checkBitmapSize(const char *name, const uint8_t *buf, uint32_t bufSize, WgpInfo *info) {
+	if (info->dataSize < info->pixelOffset) {
+		error("Background '%s' is cut short", name);
+		return false;
+	}
 	info->width = le32(buf + 4);
 	info->height = le32(buf + 8);
 	info->pixelBytes = info->dataSize - info->pixelOffset;
 	const uint64_t pitch = (uint64_t(info->width) + 3) & ~uint64_t(3);
-	if (info->width == 0 || info->height == 0 || pitch > 0xFFFF || info->height > 0x10000 ||
-		pitch * info->height > info->pixelBytes) {
+	if (info->width == 0 || info->height == 0 || pitch > 0xFFFF || info->height > 0x10000) {
 		error("Background '%s' has no room for a %u x %u picture", name, info->width, info->height);
+		return false;
+	}
+	const uint64_t rowBytes = pitch * info->height;
+	if (info->pixelOffset + rowBytes > bufSize) {
+		error("Background '%s' is larger than %u bytes", name, bufSize);
+		return false;
+	}
+	if (rowBytes > info->pixelBytes) {
+		error("Background '%s' is cut short: %u of the %u pixel bytes of a %u x %u picture", name,
+			  info->pixelBytes, uint32_t(rowBytes), info->width, info->height);
 		return false;
 	}
 	info->pitch = uint32_t(pitch);
@@ -102,7 +108,7 @@ bool readWGP(File *f, const char *name, uint8_t *buf, uint32_t bufSize, uint8_t 
 	case kWgpFormatPacked: ok = readPackedWGP(f, name, buf, bufSize, chunkBuf, info); break;
 	default: error("Invalid wgp format %X", info->format); return false;
 	}
-	return ok && checkBitmapSize(name, buf, info);
+	return ok && checkBitmapSize(name, buf, bufSize, info);
 }
 
 void Game::loadWGP(const char *name) {
