@@ -6,6 +6,7 @@
 #include "parsers/parser_scn.h"
 #include "game/game.h"
 #include "parsers/text.h"
+#include "resources/raw_sprite.h"
 #include "shell/fs.h"
 #include "shell/util.h"
 
@@ -287,14 +288,6 @@ static void parse_Movies(Game &g, int token) {
 // State 2: the bag objects the scene grants
 
 // A bag object file holds one raw sprite: the sizes, then all its pixels.
-static bool isRawSprite(const uint8_t *data, int size) {
-	if (size < 4) {
-		return false;
-	}
-	const int64_t w = (data[0] | (data[1] << 8)) + 1, h = (data[2] | (data[3] << 8)) + 1;
-	return 4 + w * h <= size;
-}
-
 static void parse_BagObject(Game &g, int token) {
 	if (token == kTokenBagEnd) {
 		s_parser.state = kStateTop;
@@ -314,7 +307,7 @@ static void parse_BagObject(Game &g, int token) {
 	if (!data) {
 		return;
 	}
-	if (!isRawSprite(data, size)) {
+	if (size < 0 || !rawSpriteFits(data, size_t(size), nullptr)) {
 		error("Bag object file '%s' is not a whole sprite (%d bytes)", file, size);
 		free(data);
 		return;

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "script/opcodes.h"
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <iterator>
 
-static const int kRawSpriteHeader = 4; // two words: width - 1, height - 1
 // The one box that object 0 cannot disable: in its statements 38 and 39.
 static const int kKeptBoxObject = 0;
 static const int kKeptBoxStatements[] = {38, 39};
@@ -140,7 +140,7 @@ void Game::oop_addObjectToBag() {
 	KV_CHECK(_bagObjectsCount < NUM_BAG_OBJECTS);
 	const SceneObjectFrame *fr = derefSceneObjectFrame(so->frameNumPrev);
 	BagObject *bo = &_bagObjectsTable[_bagObjectsCount];
-	const uint32_t size = uint32_t(fr->width * fr->height + kRawSpriteHeader);
+	const uint32_t size = uint32_t(fr->width * fr->height + kRawSpriteHeaderSize);
 	// Only a stream that fits the scratch buffer is unpacked into it.
 	PackedStreamHeader hdr = {};
 	const bool fits = fr->data && readPackedStreamHeader(fr->data, kPackedHeaderSize, &hdr) &&
