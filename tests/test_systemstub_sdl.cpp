@@ -4,6 +4,7 @@
 // poll included), the focus pause and the audio device's callback.
 
 #include "platform/systemstub_sdl.h"
+#include "sdl_events.h"
 
 #include <gtest/gtest.h>
 
@@ -45,35 +46,12 @@ protected:
 	uint32_t surfacePixel(int x, int y) {
 		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
 	}
-	void pushKey(SDLKey sym, bool down) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-		ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-		ev.key.keysym.sym = sym;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
-	void pushJoystickButton(int button, bool down) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-		ev.jbutton.button = uint8_t(button);
-		ev.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
+	void pushKey(SDLKey sym, bool down) { ASSERT_TRUE(::pushKey(sym, down)); }
+	void pushJoystickButton(int button, bool down) { ASSERT_TRUE(::pushJoystickButton(button, down)); }
 	void pushMouseButton(int button, bool down, int x, int y) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-		ev.button.button = uint8_t(button);
-		ev.button.x = uint16_t(x);
-		ev.button.y = uint16_t(y);
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+		ASSERT_TRUE(::pushMouseButton(button, down, x, y));
 	}
-	void pushFocus(bool gain) {
-		SDL_Event ev = {};
-		ev.type = SDL_ACTIVEEVENT;
-		ev.active.gain = gain ? 1 : 0;
-		ev.active.state = SDL_APPINPUTFOCUS;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
+	void pushFocus(bool gain) { ASSERT_TRUE(::pushFocus(gain)); }
 };
 
 TEST_F(SystemStubSDLTest, InitSetsUpTheHalfSizeSurface) {
@@ -440,9 +418,7 @@ TEST_F(SystemStubSDLTest, MousePositionsAreDoubled) {
 	stub.handleEvents();
 	EXPECT_EQ(stub._input.mouseX, 638);
 	EXPECT_EQ(stub._input.mouseY, 478);
-	SDL_Event quit = {};
-	quit.type = SDL_QUIT;
-	SDL_PushEvent(&quit);
+	ASSERT_TRUE(pushQuit());
 	stub.handleEvents();
 	EXPECT_TRUE(stub._quitRequested);
 }
@@ -531,8 +507,6 @@ TEST_F(SystemStubSDLTest, HeldKeysStaySetAcrossReadsAndReleaseAtOnce) {
 // However the quit comes (queued behind the focus loss, arriving later, or
 // already set), the focus pause ends at once.
 TEST_F(SystemStubSDLTest, QuitRequestEndsTheFocusPause) {
-	SDL_Event quit = {};
-	quit.type = SDL_QUIT;
 	const struct {
 		const char *name;
 		int quitAfterMs; // -1: queued right behind the focus loss
@@ -542,20 +516,20 @@ TEST_F(SystemStubSDLTest, QuitRequestEndsTheFocusPause) {
 		stub._quitRequested = c.alreadyQuit;
 		pushFocus(false);
 		if (c.quitAfterMs < 0 && !c.alreadyQuit) {
-			ASSERT_EQ(SDL_PushEvent(&quit), 0);
+			ASSERT_TRUE(pushQuit());
 		}
 		std::atomic<bool> returned(false);
 		std::thread other([&] {
 			if (c.quitAfterMs >= 0) {
 				SDL_Delay(c.quitAfterMs);
-				SDL_PushEvent(&quit);
+				::pushQuit();
 			}
 			// Rescue: without the fix the pause would never end.
 			for (int i = 0; i < 300 && !returned.load(); ++i) {
 				SDL_Delay(10);
 			}
 			if (!returned.load()) {
-				pushFocus(true);
+				::pushFocus(true);
 			}
 		});
 		const uint32_t start = SDL_GetTicks();
