@@ -7,9 +7,9 @@ static const char *const kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\titl
 											"..\\wgp\\title2.bmp"};
 
 // Each picture stays until Return; quitting ends the sequence at once. Other
-// keys tapped meanwhile are read, and dropped, here. A
-// picture that cannot be loaded (reported by the loader) is passed over, and
-// one smaller than the screen is drawn at its own size.
+// keys tapped meanwhile are read, and dropped, here. A picture that cannot
+// be loaded (reported by the loader) is passed over, and one smaller than
+// the screen is drawn at its own size.
 void Game::displayTitleBitmaps() {
 	for (const char *name : kTitleBitmaps) {
 		if (!loadBackground(name)) {
