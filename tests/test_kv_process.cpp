@@ -1,18 +1,23 @@
 // kv as a process: the usage text to the byte, the exit statuses, the
-// missing-scene message, and no sanitizer report on the way out.
+// missing-scene message, the end without a usable display, a quit during a
+// movie of long frames, and no sanitizer report on the way out.
 
+#include "avi.h"
+#include "data_dir.h"
+#include "picture.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "wgp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const char *const kUsage = "Kavelto\n"
-                           "Usage: kv [OPTIONS]...\n"
-                           "  --datapath=PATH   Path to data files (default 'DATA')\n"
-                           "  --savepath=PATH   Path to save files (default '.')\n"
-                           "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
+						   "Usage: kv [OPTIONS]...\n"
+						   "  --datapath=PATH   Path to data files (default 'DATA')\n"
+						   "  --savepath=PATH   Path to save files (default '.')\n"
+						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
 
 const std::vector<std::string> kDummySdl = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
@@ -46,8 +51,8 @@ TEST(KvProcess, DefaultDataPathIsDATA) {
 	dir.write("DATA/SCN/-01.SCN", "");
 	// Run from a folder whose DATA/ holds a startup scene: kv finds it
 	// without options, gets past the message and fails on the empty scene.
-	const ProcessResult r = runProcess({"/bin/sh", "-c", std::string("cd '") + dir.path() + "' && exec " + KV_BINARY},
-	                                   kDummySdl, 10000);
+	const ProcessResult r = runProcess(
+		{"/bin/sh", "-c", std::string("cd '") + dir.path() + "' && exec " + KV_BINARY}, kDummySdl, 10000);
 	EXPECT_EQ(r.err.find("Unable to find startup scene file"), std::string::npos) << r.err;
 	EXPECT_NE(r.err.find("'_sceneObjectsCount != 0'"), std::string::npos) << r.err;
 	EXPECT_NE(r.exitCode, 0);
@@ -60,7 +65,60 @@ TEST(KvProcess, EmptySceneStopsAtTheFatalCheckCleanly) {
 	const ProcessResult r = runProcess({KV_BINARY, "--datapath=" + dir.path() + "/game"}, kDummySdl, 10000);
 	EXPECT_EQ(r.exitCode, 1);
 	EXPECT_EQ(r.signal, 0);
-	EXPECT_NE(r.err.find("Assertion failed: '_sceneObjectsCount != 0' in switchScene"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("Assertion failed: '_sceneObjectsCount != 0' in switchScene"), std::string::npos)
+		<< r.err;
+	EXPECT_FALSE(sanitizerSpoke(r)) << r.err;
+}
+
+// Title pictures that wait for a Return nobody can press without a window:
+// kv must end at once, saying why, with a failure status.
+TEST(KvProcess, NoUsableDisplayEndsAtOnceWithFailure) {
+	DataDir dir;
+	dir.addStartupScene();
+	dir.add("..\\wgp\\title.bmp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 1)));
+	const struct {
+		const char *name;
+		std::vector<std::string> env;
+	} cases[] = {
+		{"a driver SDL does not have", {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}},
+		{"X11 without a display", {"SDL_VIDEODRIVER=x11", "DISPLAY=", "SDL_AUDIODRIVER=dummy"}},
+	};
+	for (const auto &c : cases) {
+		const ProcessResult r = runProcess({KV_BINARY, "--datapath=" + dir.path()}, c.env, 10000);
+		EXPECT_EQ(r.exitCode, 1) << c.name;
+		EXPECT_EQ(r.signal, 0) << c.name;
+		EXPECT_LT(r.elapsedMs, 1000) << c.name;
+		EXPECT_EQ(r.err, "ERROR: SystemStub_SDL::init() Unable to allocate _screen buffer!\n") << c.name;
+	}
+}
+
+// An opening movie of 4-second frames: SIGTERM, which SDL turns into a quit
+// request, ends kv within a poll instead of after the frame.
+TEST(KvProcess, QuitDuringALongMovieFrameEndsAtOnce) {
+	TempDir dir;
+	dir.write("DATA/SCN/-01.SCN", "");
+	std::vector<AviFrame> frames(3);
+	for (AviFrame &f : frames) {
+		f.audio.push_back(Bytes(2940, 0x80));
+		f.video.push_back(makeCinepakFrame({CinepakStrip(), CinepakStrip()}));
+	}
+	AviLayout layout;
+	layout.usPerFrame = 4000000;
+	dir.write("DATA/DATA/LOGO.AVI", makeAvi(layout, frames));
+	// The shell starts kv, waits until kv has the movie open and a little
+	// more, then measures how long kv takes to end once it has the signal.
+	const std::string script = std::string("\"$0\" --datapath='") + dir.path() +
+							   "/DATA' & pid=$!; "
+							   "for i in $(seq 200); do ls -l /proc/$pid/fd 2>/dev/null | grep -q LOGO.AVI "
+							   "&& break; sleep 0.05; done; "
+							   "sleep 0.3; start=$(date +%s%N); kill -TERM $pid; wait $pid; "
+							   "echo $? $(( ($(date +%s%N) - start) / 1000000 ))";
+	const ProcessResult r = runProcess({"/bin/sh", "-c", script, KV_BINARY}, kDummySdl, 20000);
+	int status = -1;
+	long endedMs = -1;
+	ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld", &status, &endedMs), 2) << r.out << r.err;
+	EXPECT_EQ(status, 0) << r.err;
+	EXPECT_LT(endedMs, 1000) << "kv slept on through the movie's frame";
 	EXPECT_FALSE(sanitizerSpoke(r)) << r.err;
 }
 

@@ -2,7 +2,9 @@
 // holds Return through the three title pictures and Right to leave the first
 // scene; a screenshot of the 320 x 240 window then equals, pixel for pixel,
 // the halved frame that kvtool render composes for the same key presses. The
-// second scene stands still, so any of its frames is the frame.
+// second scene stands still, so any of its frames is the frame. Quick taps of
+// Return pass the title pictures in every one of ten runs, and a window that
+// lost its focus still ends on SIGTERM.
 //
 // kvtool render, in turn, is checked against the same game run in this
 // process on the headless platform.
@@ -10,10 +12,10 @@
 #include "data_dir.h"
 #include "mov.h"
 #include "oracle_tools.h"
-#include "scene_world.h"
 #include "picture.h"
 #include "run_process.h"
 #include "scene_text.h"
+#include "scene_world.h"
 #include "script_asm.h"
 #include "spr.h"
 #include "systemstub_headless.h"
@@ -25,8 +27,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -45,18 +53,24 @@ void writeStillWorld(DataDir &dir) {
 	dir.add("..\\mov\\GUARD.SPR", makeSpr({{makeSprFrame(30, 50, pixels)}}));
 	Bytes code;
 	std::string why;
-	EXPECT_TRUE(assembleScript("statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n", &code,
-	                           &why))
+	EXPECT_TRUE(assembleScript("statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n",
+							   &code, &why))
 		<< why;
 	MovWriter guard("GUARD.SPR", "..\\wgp\\hall.wgp");
 	guard.object({"GUARD", {movtag::position(301, 201), movtag::depth(10), movtag::mode(1)}}).script(code);
 	dir.add("..\\mov\\guard.mov", guard.bytes());
 	MovWriter statue("GUARD.SPR", "..\\wgp\\yard.wgp");
-	statue.object({"STATUE", {movtag::position(101, 151), movtag::depth(10), movtag::mode(3)}}).script(Bytes());
+	statue.object({"STATUE", {movtag::position(101, 151), movtag::depth(10), movtag::mode(3)}})
+		.script(Bytes());
 	dir.add("..\\mov\\statue.mov", statue.bytes());
-	const std::string hall =
-		SceneText().movies({"..\\mov\\guard.mov"}).screen("..\\wgp\\hall.wgp").scenes({{1, "YARD.SCN"}}).end().text();
-	const std::string yard = SceneText().movies({"..\\mov\\statue.mov"}).screen("..\\wgp\\yard.wgp").end().text();
+	const std::string hall = SceneText()
+								 .movies({"..\\mov\\guard.mov"})
+								 .screen("..\\wgp\\hall.wgp")
+								 .scenes({{1, "YARD.SCN"}})
+								 .end()
+								 .text();
+	const std::string yard =
+		SceneText().movies({"..\\mov\\statue.mov"}).screen("..\\wgp\\yard.wgp").end().text();
 	dir.add("-01.SCN", Bytes(hall.begin(), hall.end()));
 	dir.add("YARD.SCN", Bytes(yard.begin(), yard.end()));
 }
@@ -67,14 +81,16 @@ const int kFrames = 30;
 // The pixels of a picture file as ImageMagick reads them, 3 bytes each.
 std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &dir) {
 	const std::string raw = dir.path() + "/pixels.rgb";
-	const ProcessResult r = runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
+	const ProcessResult r =
+		runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
 	return r.exitCode == 0 ? readFileBytes(raw) : std::vector<unsigned char>();
 }
 
-std::vector<unsigned char> renderHalved(const DataDir &world, const TempDir &dir) {
+std::vector<unsigned char> renderHalved(const DataDir &world, const TempDir &dir, const char *keys,
+										int frames) {
 	const std::string png = dir.path() + "/render.png";
-	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.path(), "--frames", std::to_string(kFrames),
-	                                    "--keys", kKeys, "--half", png});
+	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.path(), "--frames",
+										std::to_string(frames), "--keys", keys, "--half", png});
 	EXPECT_EQ(r.exitCode, 0) << r.err;
 	return rgbPixels(png, dir);
 }
@@ -131,7 +147,7 @@ TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 	const int frames = 25;
 	const std::string png = dir.path() + "/walk.png";
 	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.dir.path(), "--frames",
-	                                    std::to_string(frames), "--keys", "return@1,return@2,return@3", png});
+										std::to_string(frames), "--keys", "return@1,return@2,return@3", png});
 	ASSERT_EQ(r.exitCode, 0) << r.err;
 	const std::vector<unsigned char> rendered = rgbPixels(png, dir);
 
@@ -155,67 +171,220 @@ TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 	EXPECT_TRUE(rendered == expected);
 }
 
+// kv started on an X display with SDL's X11 driver, its output in a log;
+// killed with the object if it still runs. The test process is its parent,
+// so that its end and exit status can be waited for. The X11 and D-Bus
+// libraries that SDL loads there keep blocks that the leak checker cannot
+// even name (their modules are unloaded by then), so it is off here; kv's
+// own leaks are checked on the dummy drivers (test_kv_process).
+class KvInWindow {
+public:
+	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log)
+		: _display(display) {
+		std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+										"ASAN_OPTIONS=detect_leaks=0"};
+		for (char **e = environ; *e; ++e) {
+			if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_", 4) != 0 &&
+				strncmp(*e, "ASAN_OPTIONS=", 13) != 0) {
+				env.push_back(*e);
+			}
+		}
+		std::vector<char *> envp;
+		for (std::string &e : env) {
+			envp.push_back(&e[0]);
+		}
+		envp.push_back(nullptr);
+		std::string arg = "--datapath=" + dataPath;
+		char *argv[] = {(char *)KV_BINARY, &arg[0], nullptr};
+		const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		_pid = fork();
+		if (_pid == 0) {
+			dup2(out, 1);
+			dup2(out, 2);
+			execve(KV_BINARY, argv, envp.data());
+			_exit(127);
+		}
+		close(out);
+		const ProcessResult found =
+			xdotool("search --sync --onlyvisible --pid " + std::to_string(_pid), 20000);
+		_window = found.out.substr(0, found.out.find('\n'));
+	}
+	~KvInWindow() {
+		if (_pid > 0 && !_ended) {
+			kill(_pid, SIGKILL);
+			waitpid(_pid, nullptr, 0);
+		}
+	}
+	KvInWindow(const KvInWindow &) = delete;
+	KvInWindow &operator=(const KvInWindow &) = delete;
+
+	const std::string &window() const { return _window; }
+	ProcessResult xdotool(const std::string &args, long timeoutMs = 10000) const {
+		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xdotool " + args}, {}, timeoutMs);
+	}
+	void signal(int sig) const { kill(_pid, sig); }
+	// Waits up to ms for kv to end; true, with its exit status, when it did.
+	bool endsWithin(int ms, int *exitStatus) {
+		for (int waited = 0; waited <= ms; waited += 10) {
+			int status = 0;
+			if (waitpid(_pid, &status, WNOHANG) == _pid) {
+				_ended = true;
+				*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		return false;
+	}
+
+private:
+	std::string _display, _window;
+	pid_t _pid = -1;
+	bool _ended = false;
+};
+
+#define REQUIRE_WINDOW_TOOLS()                                                                               \
+	for (const char *tool : {"Xvfb", "xdotool", "import", "convert"}) {                                      \
+		ASSERT_TRUE(haveTool(tool))                                                                          \
+			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick";                \
+	}
+
+// The window's picture, 3 bytes a pixel.
+std::vector<unsigned char> screenshot(const XvfbDisplay &display, const KvInWindow &kv, const TempDir &dir) {
+	const std::string shot = dir.path() + "/shot.png";
+	runProcess({"/bin/sh", "-c",
+				"DISPLAY=" + display.name() + " import -window " + kv.window() + " '" + shot + "'"});
+	return rgbPixels(shot, dir);
+}
+
+size_t differingBytes(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b) {
+	if (a.size() != b.size()) {
+		return std::max(a.size(), b.size());
+	}
+	size_t n = 0;
+	for (size_t i = 0; i < a.size(); ++i) {
+		n += a[i] != b[i];
+	}
+	return n;
+}
+
 // Holds a key down long enough for several frames to see it.
-void holdKey(const std::string &display, const std::string &window, const char *key) {
-	const std::string x = "DISPLAY=" + display + " xdotool ";
-	runProcess({"/bin/sh", "-c", x + "keydown --window " + window + " " + key});
+void holdKey(const KvInWindow &kv, const char *key) {
+	kv.xdotool("keydown --window " + kv.window() + " " + key);
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	runProcess({"/bin/sh", "-c", x + "keyup --window " + window + " " + key});
+	kv.xdotool("keyup --window " + kv.window() + " " + key);
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
-	for (const char *tool : {"Xvfb", "xdotool", "import", "convert"}) {
-		ASSERT_TRUE(haveTool(tool)) << tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick";
-	}
+	REQUIRE_WINDOW_TOOLS();
 	DataDir world;
 	writeStillWorld(world);
 	TempDir dir;
-	const std::vector<unsigned char> expected = renderHalved(world, dir);
+	const std::vector<unsigned char> expected = renderHalved(world, dir, kKeys, kFrames);
 	ASSERT_EQ(expected.size(), 320u * 240 * 3);
 
 	XvfbDisplay display;
 	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
 	const std::string log = dir.path() + "/kv.log";
-	const std::string run = "DISPLAY=" + display.name() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-	                        std::string(KV_BINARY) + " --datapath='" + world.path() + "' > '" + log + "' 2>&1 & echo $!";
-	const ProcessResult started = runProcess({"/bin/sh", "-c", run});
-	const std::string pid = started.out.substr(0, started.out.find('\n'));
-	ASSERT_FALSE(pid.empty());
-	// However the test ends, kv does not outlive it.
-	struct KillOnExit {
-		std::string pid;
-		~KillOnExit() { runProcess({"/bin/sh", "-c", "kill " + pid + " 2>/dev/null"}); }
-	} killer{pid};
-	const ProcessResult found = runProcess(
-		{"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool search --sync --onlyvisible --pid " + pid}, {},
-		20000);
-	const std::string window = found.out.substr(0, found.out.find('\n'));
-	ASSERT_FALSE(window.empty()) << "no window of kv appeared: " << readFileBytes(log).size() << " bytes of log";
-	runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool windowfocus --sync " + window});
+	KvInWindow kv(display.name(), world.path(), log);
+	ASSERT_FALSE(kv.window().empty())
+		<< "no window of kv appeared: " << readFileBytes(log).size() << " bytes of log";
+	kv.xdotool("windowfocus --sync " + kv.window());
 
-	const ProcessResult geometry =
-		runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xdotool getwindowgeometry " + window});
+	const ProcessResult geometry = kv.xdotool("getwindowgeometry " + kv.window());
 	EXPECT_NE(geometry.out.find("Geometry: 320x240"), std::string::npos) << geometry.out;
 	for (int i = 0; i < 3; ++i) {
-		holdKey(display.name(), window, "Return");
+		holdKey(kv, "Return");
 	}
-	holdKey(display.name(), window, "Right");
+	holdKey(kv, "Right");
 	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	const std::string shot = dir.path() + "/shot.png";
-	runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " import -window " + window + " '" + shot + "'"});
-	const std::vector<unsigned char> seen = rgbPixels(shot, dir);
-	holdKey(display.name(), window, "q");
-	const ProcessResult ended = runProcess({"/bin/sh", "-c", "for i in $(seq 50); do kill -0 " + pid +
-	                                                           " 2>/dev/null || exit 0; sleep 0.1; done; kill " + pid +
-	                                                           "; exit 1"});
-	EXPECT_EQ(ended.exitCode, 0) << "kv did not quit on q";
-	ASSERT_EQ(seen.size(), expected.size()) << "screenshot " << shot;
-	size_t differing = 0;
-	for (size_t i = 0; i < seen.size(); ++i) {
-		differing += seen[i] != expected[i];
+	const std::vector<unsigned char> seen = screenshot(display, kv, dir);
+	holdKey(kv, "q");
+	int status = -1;
+	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv did not quit on q";
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(differingBytes(seen, expected), 0u) << "the window differs from kvtool render's halved frame";
+}
+
+// One run of the taps test: kv on its own display gets three quick taps of
+// Return (down and up a few milliseconds apart, through the X test
+// extension, as a player's keyboard sends them) and must then show the hall.
+// Returns what went wrong, or nothing.
+std::string tapThroughTheTitles(const DataDir &world, const std::vector<unsigned char> &hall) {
+	XvfbDisplay display;
+	if (!display.ok()) {
+		return "Xvfb did not start";
 	}
-	EXPECT_EQ(differing, 0u) << "the window differs from kvtool render's halved frame";
+	TempDir dir;
+	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
+	if (kv.window().empty()) {
+		return "no window of kv appeared";
+	}
+	kv.xdotool("windowfocus --sync " + kv.window());
+	for (int i = 0; i < 3; ++i) {
+		kv.xdotool("key Return");
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	}
+	// The hall may take a moment to load on a busy machine.
+	size_t differing = 0;
+	for (int attempt = 0; attempt < 10; ++attempt) {
+		differing = differingBytes(screenshot(display, kv, dir), hall);
+		if (differing == 0) {
+			break;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	}
+	int status = -1;
+	kv.signal(SIGTERM);
+	if (!kv.endsWithin(5000, &status) || status != 0) {
+		return "kv did not end cleanly on SIGTERM";
+	}
+	return differing ? std::to_string(differing) + " bytes of the window are not the hall's" : "";
+}
+
+TEST(KvWindow, TappedReturnPassesTheTitlesInEveryRun) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	const std::vector<unsigned char> hall = renderHalved(world, dir, "return@1,return@2,return@3", 5);
+	ASSERT_EQ(hall.size(), 320u * 240 * 3);
+	const int kRuns = 10;
+	std::vector<std::string> problems(kRuns);
+	std::vector<std::thread> runs;
+	for (int i = 0; i < kRuns; ++i) {
+		runs.emplace_back([&, i] { problems[i] = tapThroughTheTitles(world, hall); });
+	}
+	for (std::thread &t : runs) {
+		t.join();
+	}
+	for (int i = 0; i < kRuns; ++i) {
+		EXPECT_EQ(problems[i], "") << "run " << i + 1;
+	}
+}
+
+// Without input focus the game stands still, but closing it still works.
+TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	XvfbDisplay display;
+	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
+	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
+	kv.xdotool("windowfocus --sync " + kv.window());
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	const ProcessResult root = kv.xdotool("search --maxdepth 0 ''");
+	const std::string rootWindow = root.out.substr(0, root.out.find('\n'));
+	ASSERT_FALSE(rootWindow.empty()) << root.err;
+	kv.xdotool("windowfocus --sync " + rootWindow);
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	int status = -1;
+	kv.signal(SIGTERM);
+	EXPECT_TRUE(kv.endsWithin(1000, &status)) << "kv without focus did not end on SIGTERM";
+	EXPECT_EQ(status, 0);
 }
 
 } // namespace

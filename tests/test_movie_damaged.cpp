@@ -47,10 +47,29 @@ Bytes smallMovie() {
 	return makeAvi(AviLayout(), frames);
 }
 
+// Counts the frames the player began: the polls that no sleep came right
+// before (the player sleeps before each poll of a frame's wait).
+class FrameCountingStub : public SystemStub_Headless {
+public:
+	int framesBegun = 0;
+	void handleEvents() override {
+		framesBegun += !slept;
+		slept = false;
+		SystemStub_Headless::handleEvents();
+	}
+	void sleepMs(int ms) override {
+		slept = true;
+		SystemStub_Headless::sleepMs(ms);
+	}
+
+private:
+	bool slept = false;
+};
+
 // Plays the bytes; returns the number of frames shown.
 int playBytes(const TempDir &dir, const Bytes &movie) {
 	const std::string path = dir.write("D.AVI", movie);
-	SystemStub_Headless stub;
+	FrameCountingStub stub;
 	File f;
 	EXPECT_TRUE(f.open(path.c_str(), "rb"));
 	AVI_Player player(&stub);
@@ -58,8 +77,8 @@ int playBytes(const TempDir &dir, const Bytes &movie) {
 	EXPECT_TRUE(stub._overlay.empty());
 	EXPECT_EQ(stub._audioCallback, nullptr);
 	// Every frame consumes at least a chunk header or ends the movie, so a
-	// damaged frame count cannot keep the player polling.
-	EXPECT_LE(size_t(stub._handleEventsCount), movie.size() / 8 + 1);
+	// damaged frame count cannot keep the player going.
+	EXPECT_LE(size_t(stub.framesBegun), movie.size() / 8 + 1);
 	return stub._overlayShownCount;
 }
 

@@ -1,8 +1,9 @@
 // The movie player through the test platform: every frame decoded into the
-// overlay and shown, pacing by the fake clock, skipping on Return or quit,
-// refused files and a missing overlay, the sound queue with its pre-roll of
-// four chunks and the every-second-byte rule, and the game's playMovie that
-// hands the audio device from the mixer to the player and back.
+// overlay and shown, pacing by the fake clock in short polling sleeps,
+// skipping on Return or quit at the next poll however long the frame, refused
+// files (a frame period beyond five seconds among them) and a missing overlay, the sound queue with its
+// pre-roll of four chunks and the every-second-byte rule, and the game's playMovie that hands the audio
+// device from the mixer to the player and back.
 
 #include "audio/mixer.h"
 #include "avi.h"
@@ -51,8 +52,11 @@ public:
 	int decodeMs = 0; // time a locked overlay takes to fill
 	bool overlayFails = false;
 	int overlayRequests = 0, audioStarts = 0;
-	std::vector<int> sleeps;
+	int decodes = 0;            // overlay locks asked for, one per picture
+	std::vector<int> waits;     // the sleeps after each frame's pictures, summed
+	int longestSleep = 0;       // the longest single sleep
 	std::vector<int> lumaShown; // the first pixel's luma at each unlock
+	std::vector<uint32_t> shownAtMs;
 	// Runs after the n-th handleEvents call (1 for the first).
 	std::function<void(MovieStub &, int)> onEvents;
 
@@ -61,12 +65,15 @@ public:
 		SystemStub_Headless::setYuvOverlay(enable, w, h);
 	}
 	uint8_t *lockYuvOverlay(int *pitch) override {
+		++decodes;
+		sleeping = false;
 		_timeMs += decodeMs;
 		return overlayFails ? nullptr : SystemStub_Headless::lockYuvOverlay(pitch);
 	}
 	void unlockYuvOverlay() override {
 		if (_overlayLocked) {
 			lumaShown.push_back(_overlay[1]);
+			shownAtMs.push_back(_timeMs);
 		}
 		SystemStub_Headless::unlockYuvOverlay();
 	}
@@ -77,13 +84,21 @@ public:
 		}
 	}
 	void sleepMs(int ms) override {
-		sleeps.push_back(ms);
+		if (!sleeping) {
+			waits.push_back(0);
+			sleeping = true;
+		}
+		waits.back() += ms;
+		longestSleep = ms > longestSleep ? ms : longestSleep;
 		SystemStub_Headless::sleepMs(ms);
 	}
 	void startAudio(AudioCallback cb, void *param) override {
 		++audioStarts;
 		SystemStub_Headless::startAudio(cb, param);
 	}
+
+private:
+	bool sleeping = false;
 };
 
 class MoviePlayerTest : public testing::Test {
@@ -91,12 +106,18 @@ protected:
 	TempDir dir;
 	MovieStub stub;
 
-	void play(const Bytes &movie) {
+	void play(const Bytes &movie) { playOn(stub, movie); }
+	void playOn(MovieStub &s, const Bytes &movie) {
 		const std::string path = dir.write("MOVIE.AVI", movie);
 		File f;
 		ASSERT_TRUE(f.open(path.c_str(), "rb"));
-		std::unique_ptr<AVI_Player> player(new AVI_Player(&stub));
+		std::unique_ptr<AVI_Player> player(new AVI_Player(&s));
 		player->play(&f);
+	}
+	static Bytes movieAt(uint32_t usPerFrame, const std::vector<AviFrame> &frames) {
+		AviLayout layout;
+		layout.usPerFrame = usPerFrame;
+		return makeAvi(layout, frames);
 	}
 };
 
@@ -114,7 +135,7 @@ TEST_F(MoviePlayerTest, FramesArePacedByTheFrameRateWithoutCatchingUp) {
 	struct Case {
 		uint32_t usPerFrame;
 		int decodeMs;
-		std::vector<int> sleeps;
+		std::vector<int> waits;
 	} cases[] = {
 		{66666, 10, {56, 56, 56}}, // 15 frames a second: a 66 ms period
 		{66666, 0, {66, 66, 66}},
@@ -125,48 +146,53 @@ TEST_F(MoviePlayerTest, FramesArePacedByTheFrameRateWithoutCatchingUp) {
 	for (const Case &c : cases) {
 		MovieStub s;
 		s.decodeMs = c.decodeMs;
-		AviLayout layout;
-		layout.usPerFrame = c.usPerFrame;
 		std::vector<AviFrame> frames = movieFrames(3);
 		if (c.usPerFrame == 40000) {
 			for (AviFrame &f : frames) {
 				f.video.push_back(f.video[0]);
 			}
 		}
-		const std::string path = dir.write("PACE.AVI", makeAvi(layout, frames));
-		File f;
-		ASSERT_TRUE(f.open(path.c_str(), "rb"));
-		AVI_Player player(&s);
-		player.play(&f);
-		EXPECT_EQ(s.sleeps, c.sleeps) << c.usPerFrame << " us, decode " << c.decodeMs << " ms";
+		playOn(s, movieAt(c.usPerFrame, frames));
+		EXPECT_EQ(s.waits, c.waits) << c.usPerFrame << " us, decode " << c.decodeMs << " ms";
+		EXPECT_LE(s.longestSleep, AVI_Player::kWaitStepMs) << "the input is polled between short sleeps";
 	}
 }
 
-TEST_F(MoviePlayerTest, ReturnSkipsTheMovieAndIsClearedButAQuitStaysSet) {
-	stub.onEvents = [](MovieStub &s, int call) {
-		if (call == 3) {
-			s._input.returnPressed = true;
-		}
+// The press comes a while into the wait after a picture: the movie ends at
+// that very poll, without another picture and without sleeping out the frame.
+TEST_F(MoviePlayerTest, ReturnOrQuitEndsTheMovieAtOnceHoweverLongTheFrame) {
+	const struct {
+		const char *name;
+		uint32_t usPerFrame;
+		size_t pictures;  // shown before the press
+		uint32_t afterMs; // into the wait after the last of them
+		bool quit;
+	} cases[] = {
+		{"Return at 15 frames a second", 66666, 2, 30, false},
+		{"Return in a 4-second frame", 4000000, 1, 1000, false},
+		{"quit at 15 frames a second", 66666, 1, 20, true},
+		{"quit in a 4-second frame", 4000000, 2, 2500, true},
 	};
-	play(makeAvi(AviLayout(), movieFrames(6)));
-	EXPECT_EQ(stub.lumaShown, std::vector<int>({10, 20}));
-	EXPECT_FALSE(stub._input.returnPressed);
-	EXPECT_EQ(stub._audioCallback, nullptr);
-
-	MovieStub quitting;
-	quitting.onEvents = [](MovieStub &s, int call) {
-		if (call == 2) {
-			s._quitRequested = true;
-		}
-	};
-	const std::string path = dir.write("Q.AVI", makeAvi(AviLayout(), movieFrames(6)));
-	File f;
-	ASSERT_TRUE(f.open(path.c_str(), "rb"));
-	AVI_Player player(&quitting);
-	player.play(&f);
-	EXPECT_EQ(quitting.lumaShown, std::vector<int>({10}));
-	EXPECT_TRUE(quitting._quitRequested);
-	EXPECT_TRUE(quitting._overlay.empty());
+	for (const auto &c : cases) {
+		MovieStub s;
+		uint32_t pressedAt = 0;
+		s.onEvents = [&](MovieStub &m, int) {
+			if (!pressedAt && m.lumaShown.size() == c.pictures &&
+				m._timeMs >= m.shownAtMs.back() + c.afterMs) {
+				pressedAt = m._timeMs;
+				(c.quit ? m._quitRequested : m._input.returnPressed) = true;
+			}
+		};
+		playOn(s, movieAt(c.usPerFrame, movieFrames(6)));
+		ASSERT_NE(pressedAt, 0u) << c.name;
+		EXPECT_EQ(s.lumaShown.size(), c.pictures) << c.name;
+		EXPECT_LE(s._timeMs, pressedAt) << c.name << ": the player slept on after the press";
+		EXPECT_LE(pressedAt, s.shownAtMs.back() + c.afterMs + AVI_Player::kWaitStepMs) << c.name;
+		EXPECT_FALSE(s._input.returnPressed) << c.name;
+		EXPECT_EQ(s._quitRequested, c.quit) << c.name << ": a quit request stays set";
+		EXPECT_TRUE(s._overlay.empty()) << c.name;
+		EXPECT_EQ(s._audioCallback, nullptr) << c.name;
+	}
 }
 
 TEST_F(MoviePlayerTest, RefusedMovieShowsNothingAndStartsNoSound) {
@@ -178,28 +204,62 @@ TEST_F(MoviePlayerTest, RefusedMovieShowsNothingAndStartsNoSound) {
 	EXPECT_EQ(stub._handleEventsCount, 0);
 }
 
+// A period that no movie of the game has (0xFFFFFFFF would hold each picture
+// for 71 minutes) is a damaged header: refused with its message before
+// anything is shown; five seconds still play.
+TEST_F(MoviePlayerTest, FramePeriodBeyondFiveSecondsIsRefused) {
+	const struct {
+		uint32_t usPerFrame;
+		size_t shown;
+		const char *message;
+	} cases[] = {
+		{5000000, 3, ""},
+		{5000001, 0, "WARNING: Damaged movie header: 5000001 microseconds per frame!\n"},
+		{0xFFFFFFFF, 0, "WARNING: Damaged movie header: 4294967295 microseconds per frame!\n"},
+	};
+	for (const auto &c : cases) {
+		MovieStub s;
+		testing::internal::CaptureStderr();
+		playOn(s, movieAt(c.usPerFrame, movieFrames(3)));
+		EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message) << c.usPerFrame;
+		EXPECT_EQ(s.lumaShown.size(), c.shown) << c.usPerFrame;
+		EXPECT_EQ(s.overlayRequests, c.shown ? 1 : 0) << c.usPerFrame;
+		EXPECT_EQ(s.audioStarts, c.shown ? 1 : 0) << c.usPerFrame;
+	}
+}
+
 TEST_F(MoviePlayerTest, WithoutAnOverlayFramesAreNotDecodedButSoundAndTimingGoOn) {
 	stub.overlayFails = true;
-	stub.onEvents = [](MovieStub &s, int call) {
-		if (call == 6) {
+	bool pumped = false;
+	stub.onEvents = [&](MovieStub &s, int) {
+		if (s.decodes == 5 && !pumped) {
+			pumped = true;
 			const std::vector<int16_t> out = s.pumpAudio(4);
 			EXPECT_NE(out[0], 0) << "four chunks queued: the sound plays";
 		}
 	};
 	play(makeAvi(AviLayout(), movieFrames(6)));
+	EXPECT_TRUE(pumped);
 	EXPECT_TRUE(stub.lumaShown.empty());
 	EXPECT_EQ(stub._overlayShownCount, 0);
-	EXPECT_EQ(stub.sleeps, std::vector<int>(6, 66));
+	EXPECT_EQ(stub.waits, std::vector<int>(6, 66));
 }
 
 // The sound while the movie plays: the audio callback runs between frames
-// (here on the test's thread, right after each poll).
+// (here on the test's thread, at the first poll after each frame's chunks,
+// and at the very first poll).
 TEST_F(MoviePlayerTest, SoundStaysSilentUntilFourChunksAreQueuedThenPlaysWithoutGaps) {
 	std::vector<std::vector<int16_t>> pumped;
-	stub.onEvents = [&](MovieStub &s, int) { pumped.push_back(s.pumpAudio(1470)); };
+	int pumpedAt = -1;
+	stub.onEvents = [&](MovieStub &s, int) {
+		if (s.decodes != pumpedAt && s.decodes < 8) {
+			pumpedAt = s.decodes;
+			pumped.push_back(s.pumpAudio(1470));
+		}
+	};
 	play(makeAvi(AviLayout(), movieFrames(8)));
 	ASSERT_EQ(pumped.size(), 8u);
-	// Before poll n, n - 1 chunks were queued.
+	// At pump n, n chunks were queued.
 	for (int n = 0; n < 4; ++n) {
 		EXPECT_EQ(pumped[n], std::vector<int16_t>(2940, 0)) << "poll " << n + 1;
 	}
@@ -273,7 +333,7 @@ TEST(MoviePlayMovie, GameHandsTheDeviceToThePlayerAndBackToTheMixer) {
 	Game g(&stub, data.c_str(), ".", "MUSIC");
 	ASSERT_TRUE(g.startUp());
 	EXPECT_EQ(stub.lumaShown, std::vector<int>({10, 20, 30, 10, 20, 30, 40}));
-	ASSERT_EQ(callbacks.size(), 7u);
+	ASSERT_GE(callbacks.size(), 7u);
 	for (AudioCallback cb : callbacks) {
 		EXPECT_EQ(cb, &AVI_Player::mixCallback);
 	}

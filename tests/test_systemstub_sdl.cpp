@@ -1,14 +1,16 @@
 // The SDL platform on SDL's dummy video and audio drivers: palette, copy,
 // clip, darken, the dirty-rectangle limit, the halving into the 320 x 240
-// surface, the YUV overlay, input from pushed SDL events, the focus pause
-// and the audio device's callback.
+// surface, the YUV overlay, input from pushed SDL events (taps shorter than a
+// poll included), the focus pause and the audio device's callback.
 
 #include "platform/systemstub_sdl.h"
+#include "sdl_events.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -37,40 +39,19 @@ protected:
 		}
 		stub.setPalette(pal, 256);
 	}
-	uint32_t mapped(int i) { return SDL_MapRGB(stub._pixelFormat, uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)); }
+	uint32_t mapped(int i) {
+		return SDL_MapRGB(stub._pixelFormat, uint8_t(i), uint8_t(255 - i), uint8_t(i / 2));
+	}
 	uint32_t screenPixel(int x, int y) { return stub._offscreen.pixel(x, y); }
 	uint32_t surfacePixel(int x, int y) {
 		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
 	}
-	void pushKey(SDLKey sym, bool down) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-		ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-		ev.key.keysym.sym = sym;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
-	void pushJoystickButton(int button, bool down) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-		ev.jbutton.button = uint8_t(button);
-		ev.jbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
+	void pushKey(SDLKey sym, bool down) { ASSERT_TRUE(::pushKey(sym, down)); }
+	void pushJoystickButton(int button, bool down) { ASSERT_TRUE(::pushJoystickButton(button, down)); }
 	void pushMouseButton(int button, bool down, int x, int y) {
-		SDL_Event ev = {};
-		ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-		ev.button.button = uint8_t(button);
-		ev.button.x = uint16_t(x);
-		ev.button.y = uint16_t(y);
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+		ASSERT_TRUE(::pushMouseButton(button, down, x, y));
 	}
-	void pushFocus(bool gain) {
-		SDL_Event ev = {};
-		ev.type = SDL_ACTIVEEVENT;
-		ev.active.gain = gain ? 1 : 0;
-		ev.active.state = SDL_APPINPUTFOCUS;
-		ASSERT_EQ(SDL_PushEvent(&ev), 0);
-	}
+	void pushFocus(bool gain) { ASSERT_TRUE(::pushFocus(gain)); }
 };
 
 TEST_F(SystemStubSDLTest, InitSetsUpTheHalfSizeSurface) {
@@ -128,7 +109,8 @@ TEST_F(SystemStubSDLTest, CopyRectDrawsBottomUpAndClips) {
 	// Nothing left after clipping: no dirty rectangle either.
 	stub.copyRect(640, 0, 8, 8, bitmap.data(), 8, false);
 	stub.copyRect(0, -20, 8, 10, bitmap.data(), 8, false);
-	EXPECT_EQ(stub._offscreen._blitRectsCount, 3); // the second one is kept: top edge clipping moves no source
+	EXPECT_EQ(stub._offscreen._blitRectsCount,
+			  3); // the second one is kept: top edge clipping moves no source
 }
 
 TEST_F(SystemStubSDLTest, TransparentCopySkipsIndexZero) {
@@ -166,9 +148,11 @@ TEST_F(SystemStubSDLTest, FiftyDirtyRectanglesAFrame) {
 	stub.fillRect(100, 100, 5, 5, 2);
 	stub.copyRect(100, 100, 1, 1, &px, 1, false);
 	stub.darkenRect(100, 100, 1, 1);
-	EXPECT_EQ(testing::internal::GetCapturedStderr(),
-	          "WARNING: SystemStub_SDL::copyRect() Too many blit rects, you may experience graphical glitches!\n"
-	          "WARNING: SystemStub_SDL::darkenRect() Too many blit rects, you may experience graphical glitches!\n");
+	EXPECT_EQ(
+		testing::internal::GetCapturedStderr(),
+		"WARNING: SystemStub_SDL::copyRect() Too many blit rects, you may experience graphical glitches!\n"
+		"WARNING: SystemStub_SDL::darkenRect() Too many blit rects, you may experience graphical "
+		"glitches!\n");
 	EXPECT_EQ(screenPixel(100, 100), 0u); // all three were dropped
 	stub.presentScreen();
 	EXPECT_EQ(stub._offscreen._blitRectsCount, 0);
@@ -284,6 +268,7 @@ TEST_F(SystemStubSDLTest, KeyboardMapping) {
 		pushKey(k.sym, true);
 		stub.handleEvents();
 		EXPECT_TRUE(stub._input.*k.flag) << k.sym;
+		stub.consumeTaps(); // the game has read it: a release now counts at once
 		pushKey(k.sym, false);
 		stub.handleEvents();
 		EXPECT_FALSE(stub._input.*k.flag) << k.sym;
@@ -297,17 +282,21 @@ TEST_F(SystemStubSDLTest, KeyboardMapping) {
 	}
 	stub.handleEvents();
 	EXPECT_EQ(stub._input.directionMask, 15);
+	stub.consumeTaps();
 	pushKey(SDLK_LEFT, false);
 	stub.handleEvents();
 	EXPECT_EQ(stub._input.directionMask, 11);
 
-	// Press and release of Tab before a poll leaves it released; s stays requested.
+	// Press and release of Tab before a poll is seen until it was read; s
+	// stays requested until the game acts on it.
 	pushKey(SDLK_TAB, true);
 	pushKey(SDLK_TAB, false);
 	pushKey(SDLK_s, true);
 	pushKey(SDLK_s, false);
 	pushKey(SDLK_l, true);
 	stub.handleEvents();
+	EXPECT_TRUE(stub._input.tabPressed);
+	stub.consumeTaps();
 	EXPECT_FALSE(stub._input.tabPressed);
 	EXPECT_TRUE(stub._input.saveRequested);
 	EXPECT_TRUE(stub._input.loadRequested);
@@ -353,13 +342,14 @@ TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 		int button;
 		bool InputState::*flag;
 	} held[] = {
-		{12, &InputState::returnPressed}, {13, &InputState::spacePressed}, {14, &InputState::shiftPressed},
+		{12, &InputState::returnPressed}, {13, &InputState::spacePressed},  {14, &InputState::shiftPressed},
 		{15, &InputState::tabPressed},    {11, &InputState::saveRequested}, {10, &InputState::loadRequested},
 	};
 	for (const auto &b : held) {
 		pushJoystickButton(b.button, true);
 		stub.handleEvents();
 		EXPECT_TRUE(stub._input.*b.flag) << b.button;
+		stub.consumeTaps();
 		pushJoystickButton(b.button, false);
 		stub.handleEvents();
 		EXPECT_FALSE(stub._input.*b.flag) << b.button;
@@ -372,6 +362,7 @@ TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 		pushJoystickButton(p.button, true);
 		stub.handleEvents();
 		EXPECT_EQ(stub._input.directionMask, p.bit) << p.button;
+		stub.consumeTaps();
 		pushJoystickButton(p.button, false);
 		stub.handleEvents();
 		EXPECT_EQ(stub._input.directionMask, 0) << p.button;
@@ -394,6 +385,7 @@ TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 	stub.handleEvents();
 	EXPECT_TRUE(stub._input.escapePressed);
 	EXPECT_TRUE(stub._quitRequested);
+	stub.consumeTaps();
 	pushJoystickButton(9, false);
 	stub.handleEvents();
 	EXPECT_FALSE(stub._input.escapePressed);
@@ -411,6 +403,7 @@ TEST_F(SystemStubSDLTest, MousePositionsAreDoubled) {
 	EXPECT_FALSE(stub._input.mouseRightPressed);
 	EXPECT_EQ(stub._input.mouseX, 20);
 	EXPECT_EQ(stub._input.mouseY, 40);
+	stub.consumeTaps(); // the left button, still held, was read
 	pushMouseButton(SDL_BUTTON_RIGHT, true, 1, 1);
 	pushMouseButton(SDL_BUTTON_LEFT, false, 3, 4);
 	stub.handleEvents();
@@ -425,11 +418,130 @@ TEST_F(SystemStubSDLTest, MousePositionsAreDoubled) {
 	stub.handleEvents();
 	EXPECT_EQ(stub._input.mouseX, 638);
 	EXPECT_EQ(stub._input.mouseY, 478);
-	SDL_Event quit = {};
-	quit.type = SDL_QUIT;
-	SDL_PushEvent(&quit);
+	ASSERT_TRUE(pushQuit());
 	stub.handleEvents();
 	EXPECT_TRUE(stub._quitRequested);
+}
+
+bool anythingSet(const InputState &in) {
+	return in.directionMask || in.returnPressed || in.spacePressed || in.shiftPressed || in.ctrlPressed ||
+		   in.tabPressed || in.escapePressed || in.mouseLeftPressed || in.mouseRightPressed ||
+		   in.saveRequested || in.loadRequested;
+}
+
+// A press and release that both arrive before one poll: the input stays set
+// through further polls until the game has read it, and then drops out.
+TEST_F(SystemStubSDLTest, TapsShorterThanAPollAreSeenUntilRead) {
+	const struct {
+		const char *name;
+		std::function<void(bool)> push;
+		std::function<bool(const InputState &)> set;
+	} taps[] = {
+		{"Return", [this](bool down) { pushKey(SDLK_RETURN, down); },
+		 [](const InputState &in) { return in.returnPressed; }},
+		{"Space", [this](bool down) { pushKey(SDLK_SPACE, down); },
+		 [](const InputState &in) { return in.spacePressed; }},
+		{"Tab", [this](bool down) { pushKey(SDLK_TAB, down); },
+		 [](const InputState &in) { return in.tabPressed; }},
+		{"Up", [this](bool down) { pushKey(SDLK_UP, down); },
+		 [](const InputState &in) { return in.directionMask == kDirectionUp; }},
+		{"button 12", [this](bool down) { pushJoystickButton(12, down); },
+		 [](const InputState &in) { return in.returnPressed; }},
+		{"button 6", [this](bool down) { pushJoystickButton(6, down); },
+		 [](const InputState &in) { return in.directionMask == kDirectionRight; }},
+		{"button 11", [this](bool down) { pushJoystickButton(11, down); },
+		 [](const InputState &in) { return in.saveRequested; }},
+		{"left mouse button", [this](bool down) { pushMouseButton(SDL_BUTTON_LEFT, down, 7, 8); },
+		 [](const InputState &in) { return in.mouseLeftPressed; }},
+		{"right mouse button", [this](bool down) { pushMouseButton(SDL_BUTTON_RIGHT, down, 7, 8); },
+		 [](const InputState &in) { return in.mouseRightPressed; }},
+	};
+	for (const auto &tap : taps) {
+		tap.push(true);
+		tap.push(false);
+		stub.handleEvents();
+		EXPECT_TRUE(tap.set(stub._input)) << tap.name;
+		stub.handleEvents(); // more polls before anyone read it
+		EXPECT_TRUE(tap.set(stub._input)) << tap.name;
+		stub.consumeTaps();
+		EXPECT_FALSE(anythingSet(stub._input)) << tap.name;
+		stub.handleEvents();
+		stub.consumeTaps();
+		EXPECT_FALSE(tap.set(stub._input)) << tap.name;
+	}
+}
+
+TEST_F(SystemStubSDLTest, HeldKeysStaySetAcrossReadsAndReleaseAtOnce) {
+	pushKey(SDLK_SPACE, true);
+	stub.handleEvents();
+	for (int frame = 0; frame < 3; ++frame) {
+		EXPECT_TRUE(stub._input.spacePressed) << frame;
+		stub.consumeTaps();
+		stub.handleEvents();
+	}
+	pushKey(SDLK_SPACE, false);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.spacePressed) << "a release after a read counts at once";
+
+	// Down, up and down again before a read: one press, still held.
+	pushKey(SDLK_DOWN, true);
+	pushKey(SDLK_DOWN, false);
+	pushKey(SDLK_DOWN, true);
+	stub.handleEvents();
+	stub.consumeTaps();
+	EXPECT_EQ(stub._input.directionMask, kDirectionDown);
+	pushKey(SDLK_DOWN, false);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, 0);
+
+	// A click the game used up stays used up, held or tapped.
+	pushMouseButton(SDL_BUTTON_LEFT, true, 1, 1);
+	stub.handleEvents();
+	stub._input.mouseLeftPressed = false;
+	stub.consumeTaps();
+	pushMouseButton(SDL_BUTTON_LEFT, false, 1, 1);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.mouseLeftPressed);
+}
+
+// However the quit comes (queued behind the focus loss, arriving later, or
+// already set), the focus pause ends at once.
+TEST_F(SystemStubSDLTest, QuitRequestEndsTheFocusPause) {
+	const struct {
+		const char *name;
+		int quitAfterMs; // -1: queued right behind the focus loss
+		bool alreadyQuit;
+	} cases[] = {{"queued", -1, false}, {"later", 150, false}, {"already requested", -1, true}};
+	for (const auto &c : cases) {
+		stub._quitRequested = c.alreadyQuit;
+		pushFocus(false);
+		if (c.quitAfterMs < 0 && !c.alreadyQuit) {
+			ASSERT_TRUE(pushQuit());
+		}
+		std::atomic<bool> returned(false);
+		std::thread other([&] {
+			if (c.quitAfterMs >= 0) {
+				SDL_Delay(c.quitAfterMs);
+				::pushQuit();
+			}
+			// Rescue: without the fix the pause would never end.
+			for (int i = 0; i < 300 && !returned.load(); ++i) {
+				SDL_Delay(10);
+			}
+			if (!returned.load()) {
+				::pushFocus(true);
+			}
+		});
+		const uint32_t start = SDL_GetTicks();
+		stub.handleEvents();
+		const uint32_t waited = SDL_GetTicks() - start;
+		returned = true;
+		other.join();
+		EXPECT_TRUE(stub._quitRequested) << c.name;
+		EXPECT_LT(waited, uint32_t(c.quitAfterMs + 400)) << c.name;
+		pushFocus(true);
+		stub.handleEvents();
+	}
 }
 
 TEST_F(SystemStubSDLTest, FocusLossPausesUntilFocusReturns) {

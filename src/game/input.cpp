@@ -3,7 +3,6 @@
 #include "platform/systemstub.h"
 #include "shell/util.h"
 
-
 // Windows virtual-key codes of the keys the scripts can test.
 enum {
 	kVkReturn = 13,
@@ -71,4 +70,7 @@ void Game::updateMouseButtonsMask() {
 		_mouseButtonsMask |= 2;
 		in.mouseRightPressed = false;
 	}
+	// The last of the frame's two input steps: a tap both have now seen
+	// drops out before the next frame.
+	_stub->consumeTaps();
 }

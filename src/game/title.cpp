@@ -6,9 +6,10 @@
 static const char *const kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp",
 											"..\\wgp\\title2.bmp"};
 
-// Each picture stays until Return; quitting ends the sequence at once. A
-// picture that cannot be loaded (reported by the loader) is passed over, and
-// one smaller than the screen is drawn at its own size.
+// Each picture stays until Return; quitting ends the sequence at once. Other
+// keys tapped meanwhile are read, and dropped, here. A picture that cannot
+// be loaded (reported by the loader) is passed over, and one smaller than
+// the screen is drawn at its own size.
 void Game::displayTitleBitmaps() {
 	for (const char *name : kTitleBitmaps) {
 		if (!loadBackground(name)) {
@@ -19,13 +20,16 @@ void Game::displayTitleBitmaps() {
 		const int h = _bitmapBuffer1.h + 1 < kScreenHeight ? _bitmapBuffer1.h + 1 : kScreenHeight;
 		_stub->copyRect(0, 0, w, h, _bitmapBuffer1.bits, _bitmapBuffer1.pitch, false);
 		_stub->presentScreen();
-		do {
+		bool next = false;
+		while (!next) {
 			_stub->sleepMs(kFrameSleepMs);
 			_stub->handleEvents();
 			if (_stub->_quitRequested) {
 				return;
 			}
-		} while (!_stub->_input.returnPressed);
-		_stub->_input.returnPressed = false;
+			next = _stub->_input.returnPressed;
+			_stub->_input.returnPressed = false;
+			_stub->consumeTaps();
+		}
 	}
 }

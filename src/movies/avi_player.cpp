@@ -38,30 +38,56 @@ void AVI_Player::play(File *f) {
 		_demux.close();
 		return;
 	}
+	// No movie of the game holds a picture for seconds: a longer period is a
+	// damaged header, which would otherwise keep the screen still for hours.
+	if (_demux._frameDurationUs > kMaxFrameDurationUs) {
+		warning("Damaged movie header: %u microseconds per frame", _demux._frameDurationUs);
+		_demux.close();
+		return;
+	}
 	_stub->setYuvOverlay(true, _demux._width, _demux._height);
 	// The sound is not resampled: a device that did not obtain 22050 Hz plays
 	// it at another pitch, as the game always did.
 	_stub->startAudio(mixCallback, this);
 	for (int frame = 0; frame < _demux._framesCount; ++frame) {
 		const uint32_t start = _stub->getTimeMs();
-		const uint32_t period = framePeriodMs();
-		_stub->handleEvents();
-		if (_stub->_quitRequested || _stub->_input.returnPressed) {
-			_stub->_input.returnPressed = false;
+		if (skipRequested()) {
 			break;
 		}
 		readFrameChunks();
-		if (_demux.streamEnded()) {
+		if (_demux.streamEnded() || !waitUntil(start + framePeriodMs())) {
 			break;
-		}
-		const int32_t wait = int32_t(start + period - _stub->getTimeMs());
-		if (wait > 0) {
-			_stub->sleepMs(wait);
 		}
 	}
 	_stub->stopAudio();
 	_stub->setYuvOverlay(false, 0, 0);
 	_demux.close();
+}
+
+// Polls the input: Return skips the movie (and is used up), a quit request
+// ends it and stays set.
+bool AVI_Player::skipRequested() {
+	_stub->handleEvents();
+	const bool skip = _stub->_quitRequested || _stub->_input.returnPressed;
+	_stub->_input.returnPressed = false;
+	_stub->consumeTaps();
+	return skip;
+}
+
+// Sleeps until the deadline in short steps, polling between them, so that a
+// skip or a quit acts at once however long the frame lasts; false when one
+// came. A frame that took longer than its period is not made up for later.
+bool AVI_Player::waitUntil(uint32_t deadline) {
+	for (;;) {
+		const int32_t left = int32_t(deadline - _stub->getTimeMs());
+		if (left <= 0) {
+			return true;
+		}
+		_stub->sleepMs(left < kWaitStepMs ? left : kWaitStepMs);
+		if (skipRequested()) {
+			return false;
+		}
+	}
 }
 
 // The chunks of one frame: everything up to the next chunk that is neither

@@ -3,7 +3,10 @@
 // The game draws 8-bit palette-indexed pictures on a logical 640 x 480 screen
 // (any number of fillRect, copyRect and darkenRect calls, then one
 // presentScreen), polls the input members through handleEvents, reads a
-// millisecond clock, and hands an audio callback to the device. All calls
+// millisecond clock, and hands an audio callback to the device. Every loop
+// that reads _input (a frame's input step, a title picture, the dialogue, the
+// bag, the movie player) calls consumeTaps once it has read it, so that a key
+// pressed and released between two reads is seen exactly once. All calls
 // come from the game thread; only the audio callback runs on another one, and
 // whatever it reads is changed only between lockAudio and unlockAudio.
 #pragma once
@@ -82,6 +85,12 @@ public:
 	virtual void stopAudio() = 0;
 	// Sample rate of the opened device, 0 before any successful open.
 	virtual int getOutputRate() = 0;
+	// The caller has read _input: a key or button that went down and up since
+	// the previous call reads as released from now on. Until then such a tap
+	// stays set, so a press shorter than a poll still counts once; held keys
+	// and flags the game cleared itself are left as they are. Input written
+	// straight into _input (a test platform) has no taps to release.
+	virtual void consumeTaps() {}
 };
 
 // Allocates the SDL platform; makes no device call yet.

@@ -2,6 +2,7 @@
 
 #include "shell/util.h"
 
+#include <cstdlib>
 #include <cstring>
 
 static const int kAudioRate = 22050;
@@ -20,25 +21,38 @@ void SystemStub_SDL::init(const char *, int w, int h) {
 	_screenH = h;
 	_quitRequested = false;
 	_input = InputState();
+	_unreadPresses = _pendingReleases = 0;
 	if (!_offscreen.allocate(w, h)) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
+		endWithoutScreen();
 	}
 	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
-	setupScreen();
+	if (!setupScreen()) {
+		endWithoutScreen();
+	}
 	_outputRate = 0;
 }
 
-void SystemStub_SDL::setupScreen() {
+bool SystemStub_SDL::setupScreen() {
 	_screen = SDL_SetVideoMode(_screenW / 2, _screenH / 2, 32, 0);
 	if (!_screen) {
 		error("SystemStub_SDL::init() Unable to allocate _screen buffer");
 		_pixelFormat = nullptr;
-	} else {
-		_pixelFormat = _screen->format;
-		_offscreen.setChannelMasks(_pixelFormat->Rmask, _pixelFormat->Gmask, _pixelFormat->Bmask);
+		return false;
 	}
+	_pixelFormat = _screen->format;
+	_offscreen.setChannelMasks(_pixelFormat->Rmask, _pixelFormat->Gmask, _pixelFormat->Bmask);
 	_offscreen.resetDirty();
 	SDL_ShowCursor(SDL_DISABLE);
+	return true;
+}
+
+// Without a window nothing can be seen and no input, not even a quit
+// request, can come: the program ends here, as after a failed fatal check
+// (the exit handlers run), instead of waiting for input that never comes.
+void SystemStub_SDL::endWithoutScreen() {
+	shutdown();
+	exit(EXIT_FAILURE);
 }
 
 void SystemStub_SDL::shutdown() {
@@ -141,31 +155,98 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	}
 }
 
-void SystemStub_SDL::onKey(SDLKey sym, bool pressed) {
-	InputState &in = _input;
-	const uint8_t dir = (sym == SDLK_UP)      ? kDirectionUp
-	                    : (sym == SDLK_DOWN)  ? kDirectionDown
-	                    : (sym == SDLK_LEFT)  ? kDirectionLeft
-	                    : (sym == SDLK_RIGHT) ? kDirectionRight
-	                                          : 0;
-	if (dir) {
-		in.directionMask = pressed ? (in.directionMask | dir) : (in.directionMask & ~dir);
-		return;
+// The inputs that are set while their key or button is held. Each one
+// pressed stays set until the game has read it (consumeTaps), even when it
+// was released first.
+enum {
+	kHeldUp,
+	kHeldDown,
+	kHeldLeft,
+	kHeldRight,
+	kHeldReturn,
+	kHeldSpace,
+	kHeldShift,
+	kHeldCtrl,
+	kHeldTab,
+	kHeldEscape,
+	kHeldSave,
+	kHeldLoad,
+	kHeldMouseLeft,
+	kHeldMouseRight,
+	NUM_HELD_INPUTS
+};
+
+static const uint8_t kHeldDirections[] = {kDirectionUp, kDirectionDown, kDirectionLeft, kDirectionRight};
+// From kHeldReturn on.
+static bool InputState::*const kHeldFlags[] = {
+	&InputState::returnPressed,     &InputState::spacePressed,  &InputState::shiftPressed,
+	&InputState::ctrlPressed,       &InputState::tabPressed,    &InputState::escapePressed,
+	&InputState::saveRequested,     &InputState::loadRequested, &InputState::mouseLeftPressed,
+	&InputState::mouseRightPressed,
+};
+
+static const struct {
+	SDLKey sym;
+	int input;
+} kHeldKeys[] = {
+	{SDLK_UP, kHeldUp},        {SDLK_DOWN, kHeldDown},     {SDLK_LEFT, kHeldLeft},
+	{SDLK_RIGHT, kHeldRight},  {SDLK_RETURN, kHeldReturn}, {SDLK_SPACE, kHeldSpace},
+	{SDLK_TAB, kHeldTab},      {SDLK_ESCAPE, kHeldEscape}, {SDLK_LSHIFT, kHeldShift},
+	{SDLK_RSHIFT, kHeldShift}, {SDLK_LCTRL, kHeldCtrl},    {SDLK_RCTRL, kHeldCtrl},
+};
+
+// Joystick buttons of the handheld.
+static const struct {
+	int button;
+	int input;
+} kHeldButtons[] = {
+	{0, kHeldUp},     {4, kHeldDown}, {2, kHeldLeft},   {6, kHeldRight}, {12, kHeldReturn}, {13, kHeldSpace},
+	{14, kHeldShift}, {15, kHeldTab}, {9, kHeldEscape}, {11, kHeldSave}, {10, kHeldLoad},
+};
+
+void SystemStub_SDL::setHeld(int input, bool held) {
+	if (input < kHeldReturn) {
+		const uint8_t dir = kHeldDirections[input];
+		_input.directionMask = held ? (_input.directionMask | dir) : (_input.directionMask & ~dir);
+	} else {
+		_input.*kHeldFlags[input - kHeldReturn] = held;
 	}
-	switch (sym) {
-	case SDLK_RETURN: in.returnPressed = pressed; break;
-	case SDLK_SPACE: in.spacePressed = pressed; break;
-	case SDLK_TAB: in.tabPressed = pressed; break;
-	case SDLK_ESCAPE: in.escapePressed = pressed; break;
-	case SDLK_LSHIFT:
-	case SDLK_RSHIFT: in.shiftPressed = pressed; break;
-	case SDLK_LCTRL:
-	case SDLK_RCTRL: in.ctrlPressed = pressed; break;
-	default: break;
+}
+
+void SystemStub_SDL::press(int input) {
+	setHeld(input, true);
+	_unreadPresses |= 1u << input;
+	_pendingReleases &= ~(1u << input);
+}
+
+void SystemStub_SDL::release(int input) {
+	if (_unreadPresses & (1u << input)) {
+		_pendingReleases |= 1u << input;
+	} else {
+		setHeld(input, false);
+	}
+}
+
+void SystemStub_SDL::consumeTaps() {
+	for (int input = 0; input < NUM_HELD_INPUTS; ++input) {
+		if (_pendingReleases & (1u << input)) {
+			setHeld(input, false);
+		}
+	}
+	_unreadPresses = _pendingReleases = 0;
+}
+
+void SystemStub_SDL::onKey(SDLKey sym, bool pressed) {
+	for (const auto &k : kHeldKeys) {
+		if (k.sym == sym) {
+			pressed ? press(k.input) : release(k.input);
+			return;
+		}
 	}
 	if (!pressed) {
 		return;
 	}
+	InputState &in = _input;
 	switch (sym) {
 	case SDLK_q: _quitRequested = true; break;
 	case SDLK_s: in.saveRequested = true; break;
@@ -175,54 +256,38 @@ void SystemStub_SDL::onKey(SDLKey sym, bool pressed) {
 	case SDLK_PAGEDOWN:
 	case SDLK_KP_MINUS: in.slotStep = -1; break;
 	case SDLK_f: in.fastMode = !in.fastMode; break;
-	case SDLK_w: setupScreen(); break;
+	case SDLK_w:
+		if (!setupScreen()) {
+			endWithoutScreen();
+		}
+		break;
 	default: break;
 	}
 }
 
-// Joystick buttons of the handheld.
 void SystemStub_SDL::onJoystickButton(int button, bool pressed) {
-	InputState &in = _input;
-	uint8_t dir = 0;
-	switch (button) {
-	case 0: dir = kDirectionUp; break;
-	case 4: dir = kDirectionDown; break;
-	case 2: dir = kDirectionLeft; break;
-	case 6: dir = kDirectionRight; break;
-	case 12: in.returnPressed = pressed; break;
-	case 13: in.spacePressed = pressed; break;
-	case 14: in.shiftPressed = pressed; break;
-	case 15: in.tabPressed = pressed; break;
-	case 9:
-		in.escapePressed = pressed;
-		if (pressed) {
-			_quitRequested = true;
+	for (const auto &b : kHeldButtons) {
+		if (b.button == button) {
+			pressed ? press(b.input) : release(b.input);
 		}
-		break;
-	case 11: in.saveRequested = pressed; break;
-	case 10: in.loadRequested = pressed; break;
-	case 16:
-		if (pressed) {
-			in.slotStep = +1;
-		}
-		break;
-	case 17:
-		if (pressed) {
-			in.slotStep = -1;
-		}
-		break;
-	default: break;
 	}
-	if (dir) {
-		in.directionMask = pressed ? (in.directionMask | dir) : (in.directionMask & ~dir);
+	if (!pressed) {
+		return;
+	}
+	switch (button) {
+	case 9: _quitRequested = true; break;
+	case 16: _input.slotStep = +1; break;
+	case 17: _input.slotStep = -1; break;
+	default: break;
 	}
 }
 
 void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed) {
-	if (ev.button == SDL_BUTTON_LEFT) {
-		_input.mouseLeftPressed = pressed;
-	} else if (ev.button == SDL_BUTTON_RIGHT) {
-		_input.mouseRightPressed = pressed;
+	const int input = (ev.button == SDL_BUTTON_LEFT)    ? kHeldMouseLeft
+					  : (ev.button == SDL_BUTTON_RIGHT) ? kHeldMouseRight
+														: -1;
+	if (input >= 0) {
+		pressed ? press(input) : release(input);
 	}
 	_input.mouseX = ev.x * 2;
 	_input.mouseY = ev.y * 2;
@@ -233,10 +298,11 @@ void SystemStub_SDL::handleEvents() {
 	for (;;) {
 		SDL_Event ev;
 		if (!SDL_PollEvent(&ev)) {
-			if (!paused) {
+			// Without input focus the game stands still until it returns, but
+			// a quit request (closing the window, SIGTERM) ends the pause.
+			if (!paused || _quitRequested) {
 				return;
 			}
-			// Without input focus the game stands still until it returns.
 			SDL_Delay(kPausedPollDelayMs);
 			continue;
 		}

@@ -2,6 +2,11 @@
 // the 640 x 480 logical screen, a UYVY overlay for movies, keyboard, mouse
 // and joystick buttons as the game's input members, SDL's millisecond clock,
 // and the audio device at 22050 Hz, signed 16-bit stereo, 256 frames.
+//
+// A key or button released before the game read it stays set until
+// consumeTaps, so that every tap counts once. Without a screen (no display,
+// a video driver that fails) init reports it and ends the program with a
+// failure status: the game could neither be seen nor be given any input.
 #pragma once
 
 #include "platform/offscreen.h"
@@ -37,9 +42,11 @@ public:
 	void startAudio(AudioCallback callback, void *param) override;
 	void stopAudio() override;
 	int getOutputRate() override;
+	void consumeTaps() override;
 
-	// Sets the video mode again: same size, full refresh, empty dirty list.
-	void setupScreen();
+	// Sets the video mode again: same size, full refresh, empty dirty list;
+	// false (after its message) when no video surface could be had.
+	bool setupScreen();
 	// Where an ow x oh overlay is shown on the surface: doubled when that
 	// fits, centred either way.
 	static SDL_Rect overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH);
@@ -48,6 +55,14 @@ private:
 	void onKey(SDLKey sym, bool pressed);
 	void onJoystickButton(int button, bool pressed);
 	void onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed);
+	void press(int input);
+	void release(int input);
+	void setHeld(int input, bool held);
+	[[noreturn]] void endWithoutScreen();
 
 	bool _sdlStarted = false;
+	// Bits 1 << input (the held inputs of systemstub_sdl.cpp): pressed since
+	// the last consumeTaps, and released before the game read them.
+	uint32_t _unreadPresses = 0;
+	uint32_t _pendingReleases = 0;
 };
