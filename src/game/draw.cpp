@@ -165,7 +165,7 @@ void Game::redrawObjects() {
 		int prev = -1;
 		for (int i = 0; i < _sceneObjectsCount; ++i) {
 			const SceneObject *o = _sortedSceneObjectsTable[i];
-			if (o->state != 1 && o->state != 2) {
+			if (o->state != kObjectAnimated && o->state != kObjectStill) {
 				continue;
 			}
 			if (prev >= 0) {

@@ -65,7 +65,7 @@ void Game::resetGameState() {
 	_dialogueStartNode = _dialogueFile = nullptr;
 	_dialogueSpriteFileLeft = _dialogueSpriteFileRight = nullptr;
 	_startDialogue = _loadState = _gameOver = false;
-	_loadDataState = 0;
+	_loadDataState = kLoadDataNone;
 	_currentBagAction = 0;
 	_currentBagObject = -1;
 	_soundPriority = 0;
@@ -102,7 +102,7 @@ void Game::clearSceneData(int num) {
 	debug(kDebugGame, "Game::clearSceneData(%d)", num);
 	KV_CHECK(num >= -1 && num < _animationsCount);
 	if (num == -1) {
-		_loadDataState = 0;
+		_loadDataState = kLoadDataNone;
 		_sceneConditionsCount = _soundBuffersCount = _animationsCount = 0;
 		_sceneObjectsCount = _sceneObjectMotionsCount = _sceneObjectFramesCount = 0;
 	} else {
@@ -121,7 +121,7 @@ void Game::clearSceneData(int num) {
 		_sceneObjectsCount = a.firstObjectIndex + a.objectsCount;
 		_soundBuffersCount = a.firstSoundBufferIndex + a.soundBuffersCount;
 		_sceneConditionsCount = 0;
-		_loadDataState = 2;
+		_loadDataState = kLoadDataObjects;
 		_sceneObjectMotionsCount = m;
 	}
 	win16_sndPlaySound(kSndStop, nullptr);
@@ -134,7 +134,7 @@ void Game::clearSceneData(int num) {
 		_animationsTable[i].scriptData = nullptr;
 	}
 	for (int i = _sceneObjectsCount; i < NUM_SCENE_OBJECTS; ++i) {
-		_sceneObjectsTable[i].state = 0;
+		_sceneObjectsTable[i].state = kObjectInactive;
 		memset(_sceneObjectsTable[i].varsTable, 0, sizeof(_sceneObjectsTable[i].varsTable));
 	}
 	for (int i = 0; i < kSceneBoxGroups; ++i) {

@@ -127,7 +127,7 @@ bool Game::switchScene() {
 	if (_currentBagObject == -1) {
 		_currentBagObject = (_bagObjectsCount > 0) ? 0 : -1;
 	}
-	if (_loadDataState != 0) {
+	if (_loadDataState != kLoadDataNone) {
 		_stub->setPalette(_bitmapBuffer0 + kBitmapPaletteOffset, 256);
 	}
 	_gameOver = false;

@@ -14,14 +14,14 @@ void Game::updateObjects() {
 		return;
 	}
 	for (int i = 0; i < _sceneObjectsCount; ++i) {
-		if (_sceneObjectsTable[i].state == -1) {
-			_sceneObjectsTable[i].state = 0;
+		if (_sceneObjectsTable[i].state == kObjectLeaving) {
+			_sceneObjectsTable[i].state = kObjectInactive;
 		}
 	}
 	for (int i = 0; i < _sceneObjectsCount; ++i) {
 		SceneObject *so = &_sceneObjectsTable[i];
 		so->statePrev = so->state;
-		if (so->state != 1) {
+		if (so->state != kObjectAnimated) {
 			continue;
 		}
 		so->motionNum1 = so->motionNum2;

@@ -177,7 +177,7 @@ static void parse_Screen(Game &g) {
 	}
 	g.loadWGP(name);
 	copyName(g._currentSceneWgp, name);
-	g._loadDataState = (g._sceneObjectsCount != 0) ? 2 : 1;
+	g._loadDataState = (g._sceneObjectsCount != 0) ? kLoadDataObjects : kLoadDataBackground;
 }
 
 static void parse_Midi(Game &g) {
@@ -205,8 +205,8 @@ static void parse_ObjectSelect(Game &g) {
 	SceneObject *o = selectObject(g, word());
 	s_parser.object = o;
 	if (o) {
-		o->statePrev = 0;
-		o->state = 0;
+		o->statePrev = kObjectInactive;
+		o->state = kObjectInactive;
 		memset(o->varsTable, 0, sizeof(o->varsTable));
 	}
 }
@@ -278,7 +278,7 @@ static void parse_Movies(Game &g, int token) {
 			trace("  -> keeps %d animations, drops the others", k);
 			g.clearSceneData(k - 1);
 		}
-		g._loadDataState = 1;
+		g._loadDataState = kLoadDataBackground;
 		s_parser.moviesLoaded = true;
 	}
 	trace("  -> loaded: animation %d", g._animationsCount);
@@ -406,13 +406,13 @@ static void field_Mirror(Game &, SceneObject *o) {
 
 static void field_Init(Game &, SceneObject *o) {
 	switch (nextToken(&s_parser.cursor)) {
-	case kTokenNoInit: o->mode = 0; break;
-	case kTokenSimple: o->mode = 1; break;
+	case kTokenNoInit: o->mode = kModeNever; break;
+	case kTokenSimple: o->mode = kModeAlways; break;
 	case kTokenRandom:
-		o->mode = 2;
+		o->mode = kModeRandom;
 		o->modeRndMul = to16(integer());
 		break;
-	case kTokenPut: o->mode = 3; break;
+	case kTokenPut: o->mode = kModeStill; break;
 	default: error("Unexpected init mode %s", currentWord()); break;
 	}
 }

@@ -46,7 +46,7 @@ static void tagClassName(File *f, SceneObject *o) {
 
 static void tagMode(File *f, SceneObject *o) {
 	o->mode = readInt16(f);
-	if (o->mode == 2) {
+	if (o->mode == kModeRandom) {
 		o->modeRndMul = readInt16(f);
 	}
 }
@@ -174,7 +174,8 @@ void MovReader::readObject() {
 		}
 	}
 	o.frameInit = o.motionInit = o.flipInit = o.zInit = o.yInit = o.xInit = 0;
-	o.mode = o.statePrev = o.state = 0;
+	o.mode = kModeNever;
+	o.statePrev = o.state = kObjectInactive;
 	o.motionFirst = int16_t(g._sceneObjectMotionsCount);
 	for (;;) {
 		const uint16_t tag = f->readUint16LE();
@@ -270,7 +271,7 @@ void Game::loadMOV(const char *name) {
 	readString(f, wgpName, sizeof(wgpName));
 	const uint16_t speed = f->readUint16LE();
 	debug(kDebugResource, "speed %d ms", speed);
-	if (_loadDataState == 0) {
+	if (_loadDataState == kLoadDataNone) {
 		loadWGP(wgpName);
 		snprintf(_currentSceneWgp, sizeof(_currentSceneWgp), "%s", wgpName);
 		_sceneObjectFramesCount = _sceneObjectMotionsCount = _sceneObjectsCount = 0;
@@ -294,7 +295,7 @@ void Game::loadMOV(const char *name) {
 		// A file cut short is refused whole: what it added is taken back.
 		error("Object file '%s' is cut short", name);
 		for (int i = anim->firstObjectIndex; i < _sceneObjectsCount; ++i) {
-			_sceneObjectsTable[i].state = 0;
+			_sceneObjectsTable[i].state = kObjectInactive;
 			memset(_sceneObjectsTable[i].varsTable, 0, sizeof(_sceneObjectsTable[i].varsTable));
 		}
 		_sceneObjectsCount = anim->firstObjectIndex;
@@ -317,7 +318,7 @@ void Game::loadMOV(const char *name) {
 	for (char *p = anim->name; *p; ++p) {
 		*p = char(tolower((unsigned char)*p));
 	}
-	_loadDataState = 2;
+	_loadDataState = kLoadDataObjects;
 	++_animationsCount;
 	_fs->close(f);
 }

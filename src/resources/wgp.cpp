@@ -140,7 +140,7 @@ bool Game::loadBackground(const char *name) {
 		return false;
 	}
 	memcpy(_bitmapBuffer0, _bitmapBuffer2, info.dataSize);
-	_loadDataState = 1;
+	_loadDataState = kLoadDataBackground;
 	_bitmapBuffer1.w = uint16_t(info.width - 1);
 	_bitmapBuffer1.h = uint16_t(info.height - 1);
 	_bitmapBuffer1.pitch = uint16_t(info.pitch);
