@@ -17,6 +17,8 @@
 class FileSystem;
 class Mixer;
 class SystemStub;
+struct BagInput;
+struct BagPoint;
 
 class Game {
 public:
@@ -60,7 +62,7 @@ public:
 	void drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
 	void copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst);
 	void copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
-	                                   int low, int high);
+									   int low, int high);
 	const uint8_t *unpackFrameSprite(int n);
 
 	// game/music.cpp
@@ -199,8 +201,9 @@ public:
 	// dialogue/
 	void handleDialogue();
 
-	// bag/
+	// bag/: the bag screen and the overlays of the scene view
 	void handleBag();
+	void drawBag(int x, int y);
 	void drawSceneOverlays();
 
 	// saveload/
@@ -216,8 +219,8 @@ public:
 		kSndIsDone = 22, // 1 when the last sound started here has ended
 	};
 	int win16_sndPlaySound(unsigned op, const char *name);
-	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
-	                       int dstWidth, int dstY, int dstX);
+	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX,
+						   int dstHeight, int dstWidth, int dstY, int dstX);
 
 	// Members, in the order of the game state.
 	bool _isDemo = false;
@@ -346,6 +349,21 @@ private:
 	bool loadBackground(const char *name);
 	void loadGlobalSprites();
 	void fillGlobalSpriteSlots(uint32_t dataSize);
+
+	// bag/
+	bool bagMayOpen() const;
+	BagInput readBagInput();
+	void handleBagClick(int mx, int my);
+	void handleBagKeys(const BagInput &in);
+	void advanceBagCounters();
+	void drawBagContents(SceneBitmap *panel);
+	void drawBagSprite(BagPoint at, const uint8_t *sprite, SceneBitmap *dst);
+	void drawItemA(BagPoint picture, BagPoint state, SceneBitmap *dst);
+	const uint8_t *lifeIndicatorSprite() const;
+	const uint8_t *bagObjectSprite(int i) const;
+	void drawGameOverPicture();
+	void drawCurrentBagObject();
+	void drawLifeBar();
 };
 
 // Names the main loop knows.
