@@ -255,7 +255,7 @@ TEST(Bag, EveryPassShowsThePanelOfItsOwnState) {
 			}
 			b.stub.at(n, [&b, &problems, n, demo](SystemStub_Headless &s) {
 				const ::testing::AssertionResult r =
-					sameScreen(s, b.expectedScreen(viewOf(*b.g, b.objects, true)),
+					sameScreen(s, b.expectedScreen(viewOf(*b.g, b.objects, kBagPassShown)),
 							   std::string(demo ? "demo" : "full") + "-bag-pass" + std::to_string(n));
 				if (!r) {
 					problems.push_back(r.message());

@@ -81,10 +81,16 @@ inline int previousFrame(int frame, int count) {
 	return (frame + count - 1) % count;
 }
 
-// The view of g as the bag showed it in the pass that just presented (its
-// counters have moved on since), or the scene view the frame just presented
-// (the life bar's counter has moved on when it is shown).
-inline BagView viewOf(const Game &g, const std::vector<Picture> &objects, bool inBag) {
+// A counter outside its animation (only a test sets one) shows frame 0.
+inline int shownFrame(int frame, int count) {
+	return frame >= 0 && frame < count ? frame : 0;
+}
+
+// When a view is taken: before drawing, or right after a bag pass or a
+// frame of the scene view was shown (their counters have moved on since).
+enum ViewMoment { kToBeDrawn, kBagPassShown, kSceneFrameShown };
+
+inline BagView viewOf(const Game &g, const std::vector<Picture> &objects, ViewMoment moment) {
 	BagView v;
 	v.demo = g._isDemo;
 	for (int i = 0; i < 5; ++i) {
@@ -97,11 +103,16 @@ inline BagView viewOf(const Game &g, const std::vector<Picture> &objects, bool i
 	v.lifeBar = g._lifeBarDisplayed;
 	v.bagPosX = g._bagPosX;
 	v.bagPosY = g._bagPosY;
-	v.lifeFrame = (inBag || v.lifeBar) ? previousFrame(g._lifeIndicatorFrame, 12) : g._lifeIndicatorFrame;
+	const bool inBag = moment == kBagPassShown;
+	const bool lifeMoved = inBag || (moment == kSceneFrameShown && v.lifeBar);
+	v.lifeFrame =
+		lifeMoved ? previousFrame(g._lifeIndicatorFrame, 12) : shownFrame(g._lifeIndicatorFrame, 12);
 	const bool markerMoved = inBag && v.action == 3 && v.object >= 0 && v.object <= 3 && !objects.empty();
-	v.markerFrame = markerMoved ? previousFrame(g._bagSlotMarkerFrame, 10) : g._bagSlotMarkerFrame;
+	v.markerFrame =
+		markerMoved ? previousFrame(g._bagSlotMarkerFrame, 10) : shownFrame(g._bagSlotMarkerFrame, 10);
 	const bool highlightMoved = inBag && (v.vars[1] == 1 || v.vars[2] == 1);
-	v.highlightFrame = highlightMoved ? previousFrame(g._itemHighlightFrame, 10) : g._itemHighlightFrame;
+	v.highlightFrame =
+		highlightMoved ? previousFrame(g._itemHighlightFrame, 10) : shownFrame(g._itemHighlightFrame, 10);
 	return v;
 }
 
