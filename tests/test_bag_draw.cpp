@@ -11,12 +11,9 @@
 namespace {
 
 struct DrawCase {
-	const char *name;
-	bool demo;
-	int16_t vars[5]; // life level, item B, item A, item A state, item A count
-	int action, object;
+	BagState state;
 	int objects; // bag objects, of sizes from kObjectSizes
-	int lifeFrame, markerFrame, highlightFrame;
+	int markerFrame, highlightFrame;
 };
 
 const int kObjectSizes[][2] = {{20, 30}, {16, 16}, {32, 40}, {8, 12}, {30, 8}, {40, 44}};
@@ -25,49 +22,44 @@ class BagDraw : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(BagDraw, ShowsThePanelAsComposed) {
 	const DrawCase &c = GetParam();
-	BagBench b(c.demo);
+	BagBench b(c.state.demo);
 	for (int i = 0; i < c.objects; ++i) {
 		b.addObject("OBJ", bagObjectPicture(kObjectSizes[i][0], kObjectSizes[i][1], i));
 	}
 	Game &g = *b.g;
-	for (int i = 0; i < 5; ++i) {
-		g._varsTable[i] = c.vars[i];
-	}
-	g._currentBagAction = c.action;
-	g._currentBagObject = c.object;
-	g._lifeIndicatorFrame = c.lifeFrame;
+	b.setState(c.state);
 	g._bagSlotMarkerFrame = c.markerFrame;
 	g._itemHighlightFrame = c.highlightFrame;
 	g.drawBag(panelX(b.files), panelY(b.files));
 	EXPECT_TRUE(sameScreen(b.stub, b.expectedScreen(viewOf(g, b.objects, kToBeDrawn)),
-						   std::string("bag-draw-") + c.name));
+						   std::string("bag-draw-") + c.state.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	States, BagDraw,
-	::testing::Values(DrawCase{"Empty", false, {0, 0, 0, 0, 0}, 0, -1, 0, 0, 0, 0},
-					  DrawCase{"EachAction1", false, {3, 0, 0, 0, 0}, 1, 0, 1, 5, 0, 0},
-					  DrawCase{"EachAction2", false, {3, 0, 0, 0, 0}, 2, 0, 1, 11, 0, 0},
-					  DrawCase{"ObjectRowMarkerFrame", false, {1, 0, 0, 0, 0}, 3, 2, 4, 3, 7, 0},
-					  DrawCase{"SixObjectsFourShown", false, {1, 0, 0, 0, 0}, 3, 5, 6, 3, 7, 0},
-					  DrawCase{"MarkerStillOffTheRow", false, {1, 0, 0, 0, 0}, 1, 3, 4, 3, 7, 0},
+	::testing::Values(DrawCase{{"Empty", false, {0, 0, 0, 0, 0}, 0, -1, 0}, 0, 0, 0},
+					  DrawCase{{"EachAction1", false, {3, 0, 0, 0, 0}, 1, 0, 5}, 1, 0, 0},
+					  DrawCase{{"EachAction2", false, {3, 0, 0, 0, 0}, 2, 0, 11}, 1, 0, 0},
+					  DrawCase{{"ObjectRowMarkerFrame", false, {1, 0, 0, 0, 0}, 3, 2, 3}, 4, 7, 0},
+					  DrawCase{{"SixObjectsFourShown", false, {1, 0, 0, 0, 0}, 3, 5, 3}, 6, 7, 0},
+					  DrawCase{{"MarkerStillOffTheRow", false, {1, 0, 0, 0, 0}, 1, 3, 3}, 4, 7, 0},
 					  // Item A: picture 13 - count, overlay row 1 while the count is above 0.
-					  DrawCase{"ItemACount0", false, {0, 2, 1, 0, 0}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemACount3", false, {0, 2, 1, 4, 3}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemACount20", false, {0, 0, 2, 2, 20}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemACountNegative", false, {0, 0, 2, 2, -5}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemAStateNone", false, {0, 0, 2, 5, 1}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemAStateNegative", false, {0, 0, 2, -1, 1}, 0, -1, 0, 0, 0, 4},
-					  DrawCase{"ItemBSelected", false, {0, 1, 2, 0, 1}, 0, -1, 0, 0, 0, 6},
+					  DrawCase{{"ItemACount0", false, {0, 2, 1, 0, 0}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemACount3", false, {0, 2, 1, 4, 3}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemACount20", false, {0, 0, 2, 2, 20}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemACountNegative", false, {0, 0, 2, 2, -5}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemAStateNone", false, {0, 0, 2, 5, 1}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemAStateNegative", false, {0, 0, 2, -1, 1}, 0, -1, 0}, 0, 0, 4},
+					  DrawCase{{"ItemBSelected", false, {0, 1, 2, 0, 1}, 0, -1, 0}, 0, 0, 6},
 					  // The life indicator shows min(variable 0, 10); below 0, level 0.
-					  DrawCase{"Life10", false, {10, 0, 0, 0, 0}, 0, -1, 0, 9, 0, 0},
-					  DrawCase{"Life25", false, {25, 0, 0, 0, 0}, 0, -1, 0, 9, 0, 0},
-					  DrawCase{"LifeNegative", false, {-3, 0, 0, 0, 0}, 0, -1, 0, 9, 0, 0},
+					  DrawCase{{"Life10", false, {10, 0, 0, 0, 0}, 0, -1, 9}, 0, 0, 0},
+					  DrawCase{{"Life25", false, {25, 0, 0, 0, 0}, 0, -1, 9}, 0, 0, 0},
+					  DrawCase{{"LifeNegative", false, {-3, 0, 0, 0, 0}, 0, -1, 9}, 0, 0, 0},
 					  // Values no pass leaves but a saved game may hold.
-					  DrawCase{"ActionOutOfRange", false, {0, 0, 0, 0, 0}, -2, 7, 2, 20, -4, 33},
-					  DrawCase{"DemoEverything", true, {4, 1, 2, 3, 2}, 3, 1, 3, 6, 5, 5},
-					  DrawCase{"DemoAction2", true, {7, 0, 1, 0, 0}, 2, 0, 2, 1, 0, 0}),
-	[](const ::testing::TestParamInfo<DrawCase> &info) { return std::string(info.param.name); });
+					  DrawCase{{"ActionOutOfRange", false, {0, 0, 0, 0, 0}, -2, 7, 20}, 2, -4, 33},
+					  DrawCase{{"DemoEverything", true, {4, 1, 2, 3, 2}, 3, 1, 6}, 3, 5, 5},
+					  DrawCase{{"DemoAction2", true, {7, 0, 1, 0, 0}, 2, 0, 1}, 2, 0, 0}),
+	[](const ::testing::TestParamInfo<DrawCase> &info) { return std::string(info.param.state.name); });
 
 // The panel's pixels on the screen, top row first.
 std::vector<uint32_t> panelPixels(const BagBench &b) {

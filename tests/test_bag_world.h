@@ -258,6 +258,16 @@ inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
 		   << y1 << "); pictures in " << base << "-{ours,expected}.ppm";
 }
 
+// A named state of a table of cases: the variables 0 .. 4, the selection
+// and the life indicator's frame.
+struct BagState {
+	const char *name;
+	bool demo;
+	int16_t vars[5]; // life level, item B, item A, item A state, item A count
+	int action, object;
+	int lifeFrame;
+};
+
 // A game with the global files loaded and objects in the scene's place, for
 // the bag loop alone: no scene is drawn, the screen starts black.
 class BagBench {
@@ -294,6 +304,15 @@ public:
 		if (g->_currentBagObject == -1) {
 			g->_currentBagObject = 0;
 		}
+	}
+
+	void setState(const BagState &s) {
+		for (int i = 0; i < 5; ++i) {
+			g->_varsTable[i] = s.vars[i];
+		}
+		g->_currentBagAction = s.action;
+		g->_currentBagObject = s.object;
+		g->_lifeIndicatorFrame = s.lifeFrame;
 	}
 
 	// A key goes down after the bag's pass has presented picture present and

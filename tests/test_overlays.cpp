@@ -10,12 +10,8 @@
 namespace {
 
 struct OverlayCase {
-	const char *name;
-	bool demo;
-	int16_t vars[5]; // life level, item B, item A, item A state, item A count
-	int action, object;
+	BagState state;
 	bool gameOver, lifeBar;
-	int lifeFrame;
 	int bagPosX, bagPosY;
 };
 
@@ -56,53 +52,48 @@ protected:
 
 TEST_P(Overlays, DrawIntoTheSceneAsComposed) {
 	const OverlayCase &c = GetParam();
-	BagBench b(c.demo);
+	BagBench b(c.state.demo);
 	b.addObject("KEY", bagObjectPicture(20, 30, 1));
 	b.addObject("COIN", bagObjectPicture(16, 16, 2));
 	setUpScene(b);
 	Game &g = *b.g;
-	for (int i = 0; i < 5; ++i) {
-		g._varsTable[i] = c.vars[i];
-	}
-	g._currentBagAction = c.action;
-	g._currentBagObject = c.object;
+	b.setState(c.state);
 	g._gameOver = c.gameOver;
 	g._lifeBarDisplayed = c.lifeBar;
-	g._lifeIndicatorFrame = c.lifeFrame;
 	g._bagPosX = c.bagPosX;
 	g._bagPosY = c.bagPosY;
 	const BagView before = viewOf(g, b.objects, kToBeDrawn);
 	g.drawSceneOverlays();
 	Canvas expected(background);
 	composeOverlays(expected, b.files, before);
-	EXPECT_TRUE(sameCanvas(sceneBitmap(g), expected, background, std::string("overlays-") + c.name));
+	EXPECT_TRUE(sameCanvas(sceneBitmap(g), expected, background, std::string("overlays-") + c.state.name));
 	// The life indicator moves on once a frame while the life bar is shown.
-	EXPECT_EQ(g._lifeIndicatorFrame, c.lifeBar ? (c.lifeFrame + 1) % 12 : c.lifeFrame);
+	EXPECT_EQ(g._lifeIndicatorFrame, c.lifeBar ? (c.state.lifeFrame + 1) % 12 : c.state.lifeFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	States, Overlays,
 	::testing::Values(
-		OverlayCase{"Nothing", false, {0, 0, 0, 0, 0}, 0, 0, false, false, 0, 585, 23},
-		OverlayCase{"GameOver", false, {10, 0, 0, 0, 0}, 0, 0, true, false, 0, 585, 23},
-		OverlayCase{"CurrentObject", false, {0, 0, 0, 0, 0}, 3, 0, false, false, 0, 585, 23},
-		OverlayCase{"CurrentObjectElsewhere", false, {0, 0, 0, 0, 0}, 3, 1, false, false, 0, 20, 400},
-		OverlayCase{"CurrentObjectCutAtTheEdge", false, {0, 0, 0, 0, 0}, 3, 0, false, false, 0, 620, -10},
-		OverlayCase{"ObjectNotShownOffTheRow", false, {0, 0, 0, 0, 0}, 2, 1, false, false, 0, 585, 23},
-		OverlayCase{"ObjectBeyondTheBag", false, {0, 0, 0, 0, 0}, 3, 2, false, false, 0, 585, 23},
-		OverlayCase{"LifeBar", false, {4, 0, 0, 0, 0}, 0, 0, false, true, 6, 585, 23},
-		OverlayCase{"LifeBarItemB", false, {4, 1, 2, 0, 0}, 0, 0, false, true, 11, 585, 23},
-		OverlayCase{"LifeBarItemA", false, {4, 2, 1, 2, 3}, 0, 0, false, true, 3, 585, 23},
-		OverlayCase{"LifeBarItemANoState", false, {4, 0, 1, 9, 0}, 0, 0, false, true, 3, 585, 23},
-		OverlayCase{"LifeBarLevel10", false, {10, 0, 0, 0, 0}, 0, 0, false, true, 0, 585, 23},
-		OverlayCase{"LifeBarLevel99", false, {99, 0, 0, 0, 0}, 0, 0, false, true, 0, 585, 23},
-		OverlayCase{"LifeBarLevelNegative", false, {-7, 0, 0, 0, 0}, 0, 0, false, true, 0, 585, 23},
-		OverlayCase{"AllOfThem", false, {12, 1, 2, 0, 0}, 3, 1, true, true, 9, 300, 200},
+		OverlayCase{{"Nothing", false, {0, 0, 0, 0, 0}, 0, 0, 0}, false, false, 585, 23},
+		OverlayCase{{"GameOver", false, {10, 0, 0, 0, 0}, 0, 0, 0}, true, false, 585, 23},
+		OverlayCase{{"CurrentObject", false, {0, 0, 0, 0, 0}, 3, 0, 0}, false, false, 585, 23},
+		OverlayCase{{"CurrentObjectElsewhere", false, {0, 0, 0, 0, 0}, 3, 1, 0}, false, false, 20, 400},
+		OverlayCase{{"CurrentObjectCutAtTheEdge", false, {0, 0, 0, 0, 0}, 3, 0, 0}, false, false, 620, -10},
+		OverlayCase{{"ObjectNotShownOffTheRow", false, {0, 0, 0, 0, 0}, 2, 1, 0}, false, false, 585, 23},
+		OverlayCase{{"ObjectBeyondTheBag", false, {0, 0, 0, 0, 0}, 3, 2, 0}, false, false, 585, 23},
+		OverlayCase{{"LifeBar", false, {4, 0, 0, 0, 0}, 0, 0, 6}, false, true, 585, 23},
+		OverlayCase{{"LifeBarItemB", false, {4, 1, 2, 0, 0}, 0, 0, 11}, false, true, 585, 23},
+		OverlayCase{{"LifeBarItemA", false, {4, 2, 1, 2, 3}, 0, 0, 3}, false, true, 585, 23},
+		OverlayCase{{"LifeBarItemANoState", false, {4, 0, 1, 9, 0}, 0, 0, 3}, false, true, 585, 23},
+		OverlayCase{{"LifeBarLevel10", false, {10, 0, 0, 0, 0}, 0, 0, 0}, false, true, 585, 23},
+		OverlayCase{{"LifeBarLevel99", false, {99, 0, 0, 0, 0}, 0, 0, 0}, false, true, 585, 23},
+		OverlayCase{{"LifeBarLevelNegative", false, {-7, 0, 0, 0, 0}, 0, 0, 0}, false, true, 585, 23},
+		OverlayCase{{"AllOfThem", false, {12, 1, 2, 0, 0}, 3, 1, 9}, true, true, 300, 200},
 		// The demo has no game-over picture and no item B.
-		OverlayCase{"DemoGameOver", true, {10, 0, 0, 0, 0}, 0, 0, true, false, 0, 585, 23},
-		OverlayCase{"DemoLifeBarItemB", true, {3, 1, 2, 0, 0}, 3, 0, false, true, 5, 585, 23},
-		OverlayCase{"DemoLifeBarItemA", true, {3, 2, 1, 4, 1}, 3, 1, true, true, 5, 585, 23}),
-	[](const ::testing::TestParamInfo<OverlayCase> &info) { return std::string(info.param.name); });
+		OverlayCase{{"DemoGameOver", true, {10, 0, 0, 0, 0}, 0, 0, 0}, true, false, 585, 23},
+		OverlayCase{{"DemoLifeBarItemB", true, {3, 1, 2, 0, 0}, 3, 0, 5}, false, true, 585, 23},
+		OverlayCase{{"DemoLifeBarItemA", true, {3, 2, 1, 4, 1}, 3, 1, 5}, true, true, 585, 23}),
+	[](const ::testing::TestParamInfo<OverlayCase> &info) { return std::string(info.param.state.name); });
 
 // A scene numbered -1000, or one without objects, shows none of them.
 TEST_F(Overlays, NoneInSceneMinus1000OrWithoutObjects) {
