@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
 	[](const ::testing::TestParamInfo<RefusalCase> &info) { return std::string(info.param.name); });
 
 TEST(Bag, OpensAtLifeLevel9AndClosesOnTabOrReturnOrQuit) {
-	const std::vector<std::function<void(InputState &, bool)>> closers = {
-		[](InputState &in, bool down) { in.tabPressed = down; },
+	const std::vector<KeyAction> closers = {
+		tabKey,
 		[](InputState &in, bool down) { in.returnPressed = down; },
 	};
 	for (size_t i = 0; i < closers.size(); ++i) {

@@ -258,6 +258,34 @@ inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
 		   << y1 << "); pictures in " << base << "-{ours,expected}.ppm";
 }
 
+// Input for a test: a key goes down once present pictures have been shown
+// and comes up after the next one, so that the poll after present (a pass of
+// the bag, or the next frame) reads it once.
+typedef std::function<void(InputState &, bool)> KeyAction;
+
+inline void tapKey(SystemStub_Headless &stub, int present, const KeyAction &key) {
+	stub.at(present, [key](SystemStub_Headless &s) { key(s._input, true); });
+	stub.at(present + 1, [key](SystemStub_Headless &s) { key(s._input, false); });
+}
+
+inline KeyAction direction(uint8_t bit) {
+	return [bit](InputState &in, bool down) {
+		in.directionMask = down ? uint8_t(in.directionMask | bit) : uint8_t(in.directionMask & ~bit);
+	};
+}
+
+inline KeyAction leftClick(int x, int y) {
+	return [x, y](InputState &in, bool down) {
+		in.mouseX = x;
+		in.mouseY = y;
+		in.mouseLeftPressed = down;
+	};
+}
+
+inline void tabKey(InputState &in, bool down) {
+	in.tabPressed = down;
+}
+
 // A named state of a table of cases: the variables 0 .. 4, the selection
 // and the life indicator's frame.
 struct BagState {
@@ -315,29 +343,16 @@ public:
 		g->_lifeIndicatorFrame = s.lifeFrame;
 	}
 
-	// A key goes down after the bag's pass has presented picture present and
-	// up after the next: the pass after present reads it once.
-	void tap(int present, const std::function<void(InputState &, bool)> &key) {
-		stub.at(present, [key](SystemStub_Headless &s) { key(s._input, true); });
-		stub.at(present + 1, [key](SystemStub_Headless &s) { key(s._input, false); });
-	}
-	void tapDirection(int present, uint8_t bit) {
-		tap(present, [bit](InputState &in, bool down) {
-			in.directionMask = down ? uint8_t(in.directionMask | bit) : uint8_t(in.directionMask & ~bit);
-		});
-	}
+	void tap(int present, const KeyAction &key) { tapKey(stub, present, key); }
+	void tapDirection(int present, uint8_t bit) { tapKey(stub, present, direction(bit)); }
+	// A left click at (panelMx, panelMy) of the panel.
 	void click(int present, int panelMx, int panelMy) {
-		const int x = panelX(files) + panelMx, y = panelY(files) + panelMy;
-		tap(present, [x, y](InputState &in, bool down) {
-			in.mouseX = x;
-			in.mouseY = y;
-			in.mouseLeftPressed = down;
-		});
+		tapKey(stub, present, leftClick(panelX(files) + panelMx, panelY(files) + panelMy));
 	}
 	// Runs the bag until Tab after picture closeAfter; a quit later on keeps
 	// a bag that does not close from hanging the test.
 	void run(int closeAfter) {
-		tap(closeAfter, [](InputState &in, bool down) { in.tabPressed = down; });
+		tap(closeAfter, tabKey);
 		stub.at(closeAfter + 20, [](SystemStub_Headless &s) { s._quitRequested = true; });
 		g->handleBag();
 	}
