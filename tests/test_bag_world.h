@@ -433,3 +433,71 @@ inline void passTitles(SystemStub_Headless &stub) {
 		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 	}
 }
+
+// A BagScene run through Game::mainLoop, with checks scheduled at chosen
+// presents; every failed check lands in problems.
+class BagSceneRun {
+public:
+	const BagScene &scene;
+	SystemStub_Headless stub;
+	Game g;
+	std::vector<std::string> problems;
+	Canvas shownBeforeBag; // the scene view the bag opened over
+
+	BagSceneRun(const BagScene &s, const std::string &name)
+		: scene(s), g(&stub, s.dir.path().c_str(), ".", "MUSIC"), _name(name) {
+		passTitles(stub);
+	}
+
+	// After picture present: ok() must hold, or what() is a problem.
+	void check(int present, const std::function<bool()> &ok, const std::function<std::string()> &what) {
+		stub.at(present, [this, ok, what, present](SystemStub_Headless &) {
+			if (!ok()) {
+				problems.push_back("after present " + std::to_string(present) + ": " + what());
+			}
+		});
+	}
+	// Picture present is the scene view.
+	void compareScene(int present) {
+		stub.at(present, [this, present](SystemStub_Headless &) {
+			compare(present, scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown)));
+		});
+	}
+	// Picture present is the last scene view before it, which the bag
+	// opens over; the bag keeps it.
+	void rememberSceneView(int present) {
+		stub.at(present, [this](SystemStub_Headless &) {
+			shownBeforeBag = scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown));
+		});
+	}
+	// Picture present is the bag over that scene view.
+	void compareBag(int present) {
+		stub.at(present, [this, present](SystemStub_Headless &) {
+			compare(present, scene.bagOver(shownBeforeBag, viewOf(g, scene.objects, kBagPassShown)));
+		});
+	}
+	// Runs the main loop; what it wrote on the error stream goes with the
+	// problems.
+	::testing::AssertionResult run() {
+		testing::internal::CaptureStderr();
+		g.mainLoop();
+		const std::string err = testing::internal::GetCapturedStderr();
+		if (problems.empty()) {
+			return ::testing::AssertionSuccess();
+		}
+		return ::testing::AssertionFailure()
+			   << problems.size() << " problems, the first: " << problems.front() << "\n"
+			   << err;
+	}
+
+private:
+	void compare(int present, const Canvas &expected) {
+		const ::testing::AssertionResult r =
+			sameScreen(stub, expected.rgb(scene.room), _name + "-present" + std::to_string(present));
+		if (!r) {
+			problems.push_back(r.message());
+		}
+	}
+
+	std::string _name;
+};

@@ -19,70 +19,43 @@ class OverlaysMainLoop : public ::testing::TestWithParam<bool> {};
 
 TEST_P(OverlaysMainLoop, LifeBarCurrentObjectAndGameOver) {
 	const bool demo = GetParam();
-	BagScene scene(demo, kGuardScript, kBagX, kBagY);
-	SystemStub_Headless stub;
-	Game g(&stub, scene.dir.path().c_str(), ".", "MUSIC");
-	std::vector<std::string> problems;
-	Canvas shownBeforeBag;
-	const auto compare = [&](int present, const Canvas &expected) {
-		const ::testing::AssertionResult r =
-			sameScreen(stub, expected.rgb(scene.room),
-					   std::string(demo ? "demo" : "full") + "-overlays-present" + std::to_string(present));
-		if (!r) {
-			problems.push_back(r.message());
-		}
-	};
-	const auto compareScene = [&](int present) {
-		stub.at(present, [&, present](SystemStub_Headless &) {
-			compare(present, scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown)));
-		});
-	};
-	const auto compareBag = [&](int present) {
-		stub.at(present, [&, present](SystemStub_Headless &) {
-			compare(present, scene.bagOver(shownBeforeBag, viewOf(g, scene.objects, kBagPassShown)));
-		});
-	};
-	passTitles(stub);
+	const BagScene scene(demo, kGuardScript, kBagX, kBagY);
+	BagSceneRun run(scene, demo ? "demo-overlays" : "full-overlays");
+	Game &g = run.g;
 	// Item A selected with a count of 3 and state 2, item B carried.
-	stub.at(4, [&g](SystemStub_Headless &) {
+	run.stub.at(4, [&g](SystemStub_Headless &) {
 		g._varsTable[kVarItemA] = 1;
 		g._varsTable[kVarItemB] = 2;
 		g._varsTable[kVarItemACount] = 3;
 		g._varsTable[kVarItemAState] = 2;
 	});
-	compareScene(4); // nothing over the scene yet
-	tapKey(stub, 5, [](InputState &in, bool down) { in.ctrlPressed = down; });
-	compareScene(6);
-	compareScene(7);
-	stub.at(8, [&](SystemStub_Headless &) {
-		shownBeforeBag = scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown));
-	});
-	tapKey(stub, 8, tabKey); // the bag's passes present 9 to 17
+	run.compareScene(4); // nothing over the scene yet
+	tapKey(run.stub, 5, [](InputState &in, bool down) { in.ctrlPressed = down; });
+	run.compareScene(6);
+	run.compareScene(7);
+	run.rememberSceneView(8);
+	tapKey(run.stub, 8, tabKey); // the bag's passes present 9 to 17
 	for (int p : {9, 11, 13, 15}) {
-		tapKey(stub, p, direction(p == 15 ? kDirectionDown : kDirectionRight));
+		tapKey(run.stub, p, direction(p == 15 ? kDirectionDown : kDirectionRight));
 	}
 	for (int p : {9, 10, 14, 16, 17}) {
-		compareBag(p);
+		run.compareBag(p);
 	}
-	tapKey(stub, 17, tabKey);
-	stub.at(17, [&](SystemStub_Headless &) {
-		if (g._currentBagAction != 3 || g._currentBagObject != 0 || g._varsTable[kVarItemB] != 1) {
-			problems.push_back("the bag did not select the key and item B");
-		}
-	});
-	compareScene(18); // the key in its frame, item B on the life bar
-	tapKey(stub, 18, [](InputState &in, bool down) { in.spacePressed = down; });
-	compareScene(19); // game over
-	tapKey(stub, 19, tabKey);
-	compareScene(20); // no bag
-	stub.at(20, [](SystemStub_Headless &s) { s._quitRequested = true; });
-	testing::internal::CaptureStderr();
-	g.mainLoop();
-	const std::string err = testing::internal::GetCapturedStderr();
-
-	EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front() << "\n"
-								  << err;
-	EXPECT_EQ(stub._presentCount, 20);
+	tapKey(run.stub, 17, tabKey);
+	run.check(
+		17,
+		[&g]() {
+			return g._currentBagAction == 3 && g._currentBagObject == 0 && g._varsTable[kVarItemB] == 1;
+		},
+		[]() { return std::string("the bag did not select the key and item B"); });
+	run.compareScene(18); // the key in its frame, item B on the life bar
+	tapKey(run.stub, 18, [](InputState &in, bool down) { in.spacePressed = down; });
+	run.compareScene(19); // game over
+	tapKey(run.stub, 19, tabKey);
+	run.compareScene(20); // no bag
+	run.stub.at(20, [](SystemStub_Headless &s) { s._quitRequested = true; });
+	EXPECT_TRUE(run.run());
+	EXPECT_EQ(run.stub._presentCount, 20);
 	EXPECT_TRUE(g._gameOver);
 	EXPECT_EQ(g._varsTable[kVarLifeLevel], 10);
 	EXPECT_EQ(g._bagPosX, kBagX);
