@@ -15,6 +15,10 @@ struct RefusalCase {
 	std::function<void(BagBench &)> setUp;
 };
 
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+	*os << c.name;
+}
+
 class BagRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(BagRefusal, ReturnsAtOnceWithoutDrawing) {
@@ -71,6 +75,10 @@ struct KeysCase {
 	int wantAction, wantObject;
 };
 
+void PrintTo(const KeysCase &c, std::ostream *os) {
+	*os << c.objects << " objects, action " << c.action << ", object " << c.object << ", keys " << c.keys;
+}
+
 class BagKeys : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(BagKeys, MoveTheSelection) {
@@ -111,6 +119,10 @@ struct ClickCase {
 	int mx, my;
 	int wantAction, wantObject; // from action 2 with object 0 of three
 };
+
+void PrintTo(const ClickCase &c, std::ostream *os) {
+	*os << (c.demo ? "demo " : "full ") << c.mx << "," << c.my;
+}
 
 class BagClicks : public ::testing::TestWithParam<ClickCase> {};
 
@@ -155,6 +167,10 @@ struct ItemsCase {
 	std::function<void(BagBench &)> input;
 	int16_t wantB, wantA;
 };
+
+void PrintTo(const ItemsCase &c, std::ostream *os) {
+	*os << c.name;
+}
 
 class BagItems : public ::testing::TestWithParam<ItemsCase> {};
 

@@ -16,6 +16,10 @@ struct DrawCase {
 	int markerFrame, highlightFrame;
 };
 
+void PrintTo(const DrawCase &c, std::ostream *os) {
+	*os << c.state.name;
+}
+
 const int kObjectSizes[][2] = {{20, 30}, {16, 16}, {32, 40}, {8, 12}, {30, 8}, {40, 44}};
 
 class BagDraw : public ::testing::TestWithParam<DrawCase> {};

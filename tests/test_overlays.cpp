@@ -15,6 +15,10 @@ struct OverlayCase {
 	int bagPosX, bagPosY;
 };
 
+void PrintTo(const OverlayCase &c, std::ostream *os) {
+	*os << c.state.name;
+}
+
 class Overlays : public ::testing::TestWithParam<OverlayCase> {
 protected:
 	// The scene bitmap holds the background; one object counts as loaded.
