@@ -26,7 +26,8 @@ struct BagLayout {
 	BagPoint life;       // life indicator
 };
 
-// [0] the full data set, [1] the demo.
+// [0] the full data set, [1] the demo. The demo's hit boxes of the buttons
+// and slots lie where its pictures do, 22 pixels left of the full game's.
 static const BagLayout kBagLayouts[2] = {
 	{{{121, 18}, {164, 27}, {222, 17}}, 118, 261, 269, {22, 22}, {33, 32}, {314, 52}},
 	{{{99, 18}, {142, 27}, {200, 17}}, 96, 239, 247, {22, 20}, {33, 30}, {23, 53}},
