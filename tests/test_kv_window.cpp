@@ -307,6 +307,22 @@ TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
 	EXPECT_EQ(differingBytes(seen, expected), 0u) << "the window differs from kvtool render's halved frame";
 }
 
+// The window's picture once it is neither blank nor `before`; `before`
+// itself when nothing else appears within a few seconds.
+std::vector<unsigned char> waitForPictureOtherThan(const XvfbDisplay &display, const KvInWindow &kv,
+												   const TempDir &dir,
+												   const std::vector<unsigned char> &before) {
+	for (int attempt = 0; attempt < 50; ++attempt) {
+		const std::vector<unsigned char> seen = screenshot(display, kv, dir);
+		const bool blank = std::all_of(seen.begin(), seen.end(), [](unsigned char c) { return c == 0; });
+		if (!blank && seen != before) {
+			return seen;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	return before;
+}
+
 // One run of the taps test: kv on its own display gets three quick taps of
 // Return (down and up a few milliseconds apart, through the X test
 // extension, as a player's keyboard sends them) and must then show the hall.
@@ -322,9 +338,20 @@ std::string tapThroughTheTitles(const DataDir &world, const std::vector<unsigned
 		return "no window of kv appeared";
 	}
 	kv.xdotool("windowfocus --sync " + kv.window());
+	// Each tap waits until the previous one has shown the next picture: two
+	// taps that reach kv before it reads its input count as one press, so a
+	// machine too busy to run kv between taps would lose one for that reason
+	// alone. A tap that kv loses leaves the picture as it was.
+	std::vector<unsigned char> shown = waitForPictureOtherThan(display, kv, dir, {});
 	for (int i = 0; i < 3; ++i) {
 		kv.xdotool("key Return");
-		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		if (i < 2) {
+			const std::vector<unsigned char> next = waitForPictureOtherThan(display, kv, dir, shown);
+			if (next == shown) {
+				return "title picture " + std::to_string(i + 1) + " stayed after a tap of Return";
+			}
+			shown = next;
+		}
 	}
 	// The hall may take a moment to load on a busy machine.
 	size_t differing = 0;

@@ -7,6 +7,11 @@
 // pictures have been presented (title pictures count) and comes up at the
 // next one, so that a frame of the game sees it held. KEY is one of return,
 // space, shift, tab, ctrl, escape, up, down, left, right.
+//
+// A loop of its own inside a frame (the bag, opened with tab) shows its
+// pictures without ending the frame: each of its pictures after the first
+// counts as one more of the N frames, and when they are used up in there
+// the run ends and writes that picture.
 
 #include "commands.h"
 #include "png_image.h"
@@ -17,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,12 +131,32 @@ int cmdRender(int argc, char *argv[]) {
 		fprintf(stderr, "kvtool render: '%s': no startup scene\n", dataDir);
 		return 1;
 	}
+	long n = 0;
+	int framePresents = 0;                // presents when frame n began
+	std::vector<uint32_t> shot, halfShot; // the picture a loop inside a frame ended on
+	std::function<void(SystemStub_Headless &)> watch = [&](SystemStub_Headless &s) {
+		const int shown = s._presentCount - framePresents;
+		if (shown >= 2 && n + shown >= frames) {
+			shot.assign(s._screen._pixels, s._screen._pixels + kScreenWidth * kScreenHeight);
+			halfShot = s._halfFrame;
+			s._quitRequested = true;
+			return;
+		}
+		s.at(s._presentCount + 1, watch);
+	};
 	if (game.startUp()) {
-		for (long n = 0; n < frames && game.runFrame(); ++n) {
+		stub.at(stub._presentCount + 1, watch);
+		for (; n < frames; ++n) {
+			framePresents = stub._presentCount;
+			if (!game.runFrame()) {
+				break;
+			}
 		}
 	}
-	const RgbaImage img = half ? imageFromScreen(stub._halfFrame.data(), kScreenWidth / 2, kScreenHeight / 2)
-	                           : imageFromScreen(stub._screen._pixels, kScreenWidth, kScreenHeight);
+	const uint32_t *full = shot.empty() ? stub._screen._pixels : shot.data();
+	const uint32_t *halved = halfShot.empty() ? stub._halfFrame.data() : halfShot.data();
+	const RgbaImage img = half ? imageFromScreen(halved, kScreenWidth / 2, kScreenHeight / 2)
+	                           : imageFromScreen(full, kScreenWidth, kScreenHeight);
 	game.tearDown();
 	if (!writePng(out, img)) {
 		fprintf(stderr, "kvtool render: '%s': cannot write\n", out);

@@ -17,6 +17,8 @@
 class FileSystem;
 class Mixer;
 class SystemStub;
+struct BagInput;
+struct BagPoint;
 
 class Game {
 public:
@@ -203,8 +205,9 @@ public:
 	// dialogue/
 	void handleDialogue();
 
-	// bag/
+	// bag/: the bag screen and the overlays of the scene view
 	void handleBag();
+	void drawBag(int x, int y);
 	void drawSceneOverlays();
 
 	// saveload/
@@ -350,6 +353,21 @@ private:
 	bool loadBackground(const char *name);
 	void loadGlobalSprites();
 	void fillGlobalSpriteSlots(uint32_t dataSize);
+
+	// bag/
+	bool bagMayOpen() const;
+	BagInput readBagInput();
+	void handleBagClick(int mx, int my);
+	void handleBagKeys(const BagInput &in);
+	void advanceBagCounters();
+	void drawBagContents(SceneBitmap *panel);
+	void drawBagSprite(BagPoint at, const uint8_t *sprite, SceneBitmap *dst);
+	void drawItemA(BagPoint picture, BagPoint state, SceneBitmap *dst);
+	const uint8_t *lifeIndicatorSprite() const;
+	const uint8_t *bagObjectSprite(int i) const;
+	void drawGameOverPicture();
+	void drawCurrentBagObject();
+	void drawLifeBar();
 };
 
 // Names the main loop knows.
