@@ -12,7 +12,7 @@
 #include "png_image.h"
 
 #include "game/game.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -12,7 +12,7 @@
 
 #include "game/game.h"
 #include "parsers/parser_scn.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 
 #include <cstdio>
 #include <cstdlib>

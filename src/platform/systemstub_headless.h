@@ -18,7 +18,7 @@ public:
 	typedef std::function<void(SystemStub_Headless &)> Action;
 
 	Offscreen _screen;
-	std::vector<uint32_t> _halfFrame; // 320 x 240, updated by presentScreen
+	std::vector<uint32_t> _halfFrame;    // 320 x 240, updated by presentScreen
 	uint8_t _paletteBytes[256 * 4] = {}; // the last setPalette input
 	uint32_t _timeMs = 0;
 	int _initCount = 0, _shutdownCount = 0;
