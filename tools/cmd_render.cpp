@@ -30,11 +30,16 @@ struct KeyName {
 };
 
 const KeyName kKeys[] = {
-	{"return", &InputState::returnPressed, 0}, {"space", &InputState::spacePressed, 0},
-	{"shift", &InputState::shiftPressed, 0},   {"tab", &InputState::tabPressed, 0},
-	{"ctrl", &InputState::ctrlPressed, 0},     {"escape", &InputState::escapePressed, 0},
-	{"up", nullptr, kDirectionUp},             {"down", nullptr, kDirectionDown},
-	{"left", nullptr, kDirectionLeft},         {"right", nullptr, kDirectionRight},
+	{"return", &InputState::returnPressed, 0},
+	{"space", &InputState::spacePressed, 0},
+	{"shift", &InputState::shiftPressed, 0},
+	{"tab", &InputState::tabPressed, 0},
+	{"ctrl", &InputState::ctrlPressed, 0},
+	{"escape", &InputState::escapePressed, 0},
+	{"up", nullptr, kDirectionUp},
+	{"down", nullptr, kDirectionDown},
+	{"left", nullptr, kDirectionLeft},
+	{"right", nullptr, kDirectionRight},
 };
 
 const KeyName *findKey(const std::string &name) {
@@ -72,20 +77,16 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 		char *end = nullptr;
 		const long n = (at == std::string::npos) ? -1 : strtol(item.c_str() + at + 1, &end, 10);
 		if (!key || n < 0 || n > 1000000 || !end || *end) {
-			fprintf(stderr, "kvtool render: bad key '%s' (KEY@N, KEY one of return, space, shift, tab, ctrl, "
-			                "escape, up, down, left, right)\n",
-			        item.c_str());
+			fprintf(stderr,
+					"kvtool render: bad key '%s' (KEY@N, KEY one of return, space, shift, tab, ctrl, "
+					"escape, up, down, left, right)\n",
+					item.c_str());
 			return false;
 		}
 		stub.at(int(n), [key](SystemStub_Headless &s) { setKey(s._input, *key, true); });
 		stub.at(int(n) + 1, [key](SystemStub_Headless &s) { setKey(s._input, *key, false); });
 	}
 	return true;
-}
-
-int usage() {
-	fputs("Usage: kvtool render DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png\n", stderr);
-	return 2;
 }
 
 } // namespace
@@ -99,7 +100,7 @@ int cmdRender(int argc, char *argv[]) {
 			char *end = nullptr;
 			frames = strtol(argv[++i], &end, 10);
 			if (*end || frames < 0 || frames > 1000000) {
-				return usage();
+				return commandUsage("render");
 			}
 		} else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
 			keys = argv[++i];
@@ -110,11 +111,11 @@ int cmdRender(int argc, char *argv[]) {
 		} else if (!out) {
 			out = argv[i];
 		} else {
-			return usage();
+			return commandUsage("render");
 		}
 	}
 	if (!dataDir || !out) {
-		return usage();
+		return commandUsage("render");
 	}
 	SystemStub_Headless stub;
 	if (keys && !scheduleKeys(stub, keys)) {
@@ -130,7 +131,7 @@ int cmdRender(int argc, char *argv[]) {
 		}
 	}
 	const RgbaImage img = half ? imageFromScreen(stub._halfFrame.data(), kScreenWidth / 2, kScreenHeight / 2)
-	                           : imageFromScreen(stub._screen._pixels, kScreenWidth, kScreenHeight);
+							   : imageFromScreen(stub._screen._pixels, kScreenWidth, kScreenHeight);
 	game.tearDown();
 	if (!writePng(out, img)) {
 		fprintf(stderr, "kvtool render: '%s': cannot write\n", out);

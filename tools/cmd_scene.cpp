@@ -80,8 +80,7 @@ static bool makeLoneSceneDir(const TempDir &dir, const fs::path &scene) {
 
 int cmdScene(int argc, char *argv[]) {
 	if (argc != 1) {
-		fputs("Usage: kvtool scene FILE.SCN\n", stderr);
-		return 2;
+		return commandUsage("scene");
 	}
 	const fs::path scene(argv[0]);
 	std::error_code ec;
