@@ -7,12 +7,16 @@
 // pictures have been presented (title pictures count) and comes up at the
 // next one, so that a frame of the game sees it held. KEY is one of return,
 // space, shift, tab, ctrl, escape, up, down, left, right.
+//
+// A game that waits for input the taps never give ends the render with
+// status 1 and no picture: at a title picture, with a message that names it
+// and the taps of Return to add; in a frame of the game, with the frame.
 
 #include "commands.h"
 #include "png_image.h"
+#include "render_platform.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +93,23 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 	return true;
 }
 
+// Names the title picture the game waited at and the taps of Return that
+// would have passed it and the ones after it.
+void reportMissedTaps(const char *dataDir, const char *keys,
+					  const std::vector<RenderPlatform::MissedTap> &taps) {
+	std::string list;
+	for (const RenderPlatform::MissedTap &t : taps) {
+		list += (list.empty() ? "return@" : ",return@") + std::to_string(t.presents);
+	}
+	fprintf(stderr, "kvtool render: '%s': waiting for Return at title picture %d: ", dataDir,
+			taps[0].titlePicture);
+	if (keys) {
+		fprintf(stderr, "add %s to --keys\n", list.c_str());
+	} else {
+		fprintf(stderr, "add --keys %s\n", list.c_str());
+	}
+}
+
 } // namespace
 
 int cmdRender(int argc, char *argv[]) {
@@ -117,7 +138,7 @@ int cmdRender(int argc, char *argv[]) {
 	if (!dataDir || !out) {
 		return commandUsage("render");
 	}
-	SystemStub_Headless stub;
+	RenderPlatform stub;
 	if (keys && !scheduleKeys(stub, keys)) {
 		return 2;
 	}
@@ -126,8 +147,24 @@ int cmdRender(int argc, char *argv[]) {
 		fprintf(stderr, "kvtool render: '%s': no startup scene\n", dataDir);
 		return 1;
 	}
-	if (game.startUp()) {
-		for (long n = 0; n < frames && game.runFrame(); ++n) {
+	stub.beginStartUp();
+	bool running = game.startUp();
+	stub.endStartUp();
+	if (!stub.missedTaps().empty()) {
+		reportMissedTaps(dataDir, keys, stub.missedTaps());
+		game.tearDown();
+		return 1;
+	}
+	for (long n = 0; running && n < frames; ++n) {
+		stub.markFrame();
+		running = game.runFrame();
+		if (stub.frameWaitedOut()) {
+			fprintf(stderr,
+					"kvtool render: '%s': frame %ld waits for input that will not come: add a tap KEY@%d to "
+					"--keys\n",
+					dataDir, n + 1, stub._presentCount);
+			game.tearDown();
+			return 1;
 		}
 	}
 	const RgbaImage img = half ? imageFromScreen(stub._halfFrame.data(), kScreenWidth / 2, kScreenHeight / 2)

@@ -35,6 +35,8 @@ public:
 
 	// Runs action in the first handleEvents after presents frames were shown.
 	void at(int presents, Action action);
+	// Actions scheduled by at() that have not run yet.
+	size_t pendingActions() const { return _scheduled.size(); }
 	// Runs the audio callback for frames stereo frames on this thread.
 	std::vector<int16_t> pumpAudio(int frames);
 
