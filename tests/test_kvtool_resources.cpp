@@ -183,9 +183,7 @@ TEST(KvtoolResources, InfoWalksHandMadeObjectFiles) {
 	};
 	DataDir dir;
 	for (const auto &c : kCases) {
-		Bytes file = header;
-		file.insert(file.end(), c.sections.begin(), c.sections.end());
-		const std::string path = dir.addFile("hand.mov", file);
+		const std::string path = dir.addFile("hand.mov", ByteWriter().bytes(header).bytes(c.sections).take());
 		const ToolRun r = kvtool(dir, "info " + path);
 		EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
 		EXPECT_TRUE(contains(r.out, "MOV: sprite file 's', background 'w', speed 100 ms\n"))
