@@ -1,4 +1,5 @@
-// A platform without devices, for tests and tools.
+// A platform without devices, for kvtool render, the tests and the
+// benchmarks (the library kvheadless; kv itself never links it).
 //
 // It composes the logical screen exactly as the SDL platform does (the same
 // software screen, with 0x00RRGGBB pixels), keeps the halved 320 x 240 frame
