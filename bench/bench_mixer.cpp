@@ -11,8 +11,8 @@
 // per second of running.
 
 #include "audio/mixer.h"
+#include "platform/systemstub_headless.h"
 #include "shell/file.h"
-#include "systemstub_headless.h"
 #include "wav.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 // any interpreter can do.
 
 #include "data_dir.h"
+#include "platform/systemstub_headless.h"
 #include "script_asm.h"
-#include "systemstub_headless.h"
 
 #include "game/game.h"
 

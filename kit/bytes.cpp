@@ -122,6 +122,12 @@ bool readFileBytes(const std::string &path, Bytes *out) {
 	return ok;
 }
 
+Bytes readFileBytes(const std::string &path) {
+	Bytes bytes;
+	readFileBytes(path, &bytes);
+	return bytes;
+}
+
 bool writeFileBytes(const std::string &path, const Bytes &data) {
 	FILE *fp = fopen(path.c_str(), "wb");
 	if (!fp) {

@@ -72,3 +72,5 @@ private:
 // Whole files: false (reading: an empty result) when the file cannot be used.
 bool readFileBytes(const std::string &path, Bytes *out);
 bool writeFileBytes(const std::string &path, const Bytes &data);
+// The whole file; empty when it cannot be read.
+Bytes readFileBytes(const std::string &path);

@@ -1,4 +1,4 @@
-// A data directory made for one test, removed with its object.
+// A data directory made for one test, removed with its object (a TempDir).
 //
 // Files are added under their game names: "..\wgp\title.bmp" lands in
 // wgp/title.bmp, a bare scene name such as "-01.SCN" in SCN/, the way the
@@ -6,26 +6,22 @@
 #pragma once
 
 #include "bytes.h"
+#include "temp_dir.h"
 
 #include <string>
 
-class DataDir {
+class DataDir : public TempDir {
 public:
-	DataDir();
-	~DataDir();
-	DataDir(const DataDir &) = delete;
-	DataDir &operator=(const DataDir &) = delete;
+	DataDir() : TempDir("kv-data") {}
 
-	const std::string &path() const { return _path; }
 	// Writes data under the game name; returns the file's path.
-	std::string add(const std::string &gameName, const Bytes &data);
+	std::string add(const std::string &gameName, const Bytes &data) const;
 	// Writes data at a path relative to the directory.
-	std::string addFile(const std::string &relative, const Bytes &data);
+	std::string addFile(const std::string &relative, const Bytes &data) const {
+		return write(relative, data);
+	}
 	// An empty startup scene, so that a Game built on the directory finds one.
-	void addStartupScene();
-
-private:
-	std::string _path;
+	void addStartupScene() const;
 };
 
 // The path below the data directory that a game name stands for.

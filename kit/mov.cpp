@@ -1,40 +1,54 @@
 #include "mov.h"
 
+const MovTagInfo *findMovTag(uint16_t tag) {
+	static const MovTagInfo kTags[] = {
+		{kMovTagClassName, "class", 0}, {kMovTagMode, "mode", 1},         {kMovTagPosition, "position", 2},
+		{kMovTagDepth, "depth", 1},     {kMovTagFlip, "flip", 1},         {kMovTagFrame, "frame", 1},
+		{kMovTagMotion, "motion", 1},   {kMovTagVariable, "variable", 2},
+	};
+	for (const MovTagInfo &t : kTags) {
+		if (t.tag == tag) {
+			return &t;
+		}
+	}
+	return nullptr;
+}
+
 namespace movtag {
 
 MovTag className(const std::string &name) {
-	return MovTag{2000, {}, name};
+	return MovTag{kMovTagClassName, {}, name};
 }
 
 MovTag mode(int16_t mode, int16_t rndMul) {
-	if (mode == 2) {
-		return MovTag{3000, {mode, rndMul}, ""};
+	if (mode == kMovModeRandom) {
+		return MovTag{kMovTagMode, {mode, rndMul}, ""};
 	}
-	return MovTag{3000, {mode}, ""};
+	return MovTag{kMovTagMode, {mode}, ""};
 }
 
 MovTag position(int16_t x, int16_t y) {
-	return MovTag{3500, {x, y}, ""};
+	return MovTag{kMovTagPosition, {x, y}, ""};
 }
 
 MovTag depth(int16_t z) {
-	return MovTag{4000, {z}, ""};
+	return MovTag{kMovTagDepth, {z}, ""};
 }
 
 MovTag flip(int16_t flip) {
-	return MovTag{4500, {flip}, ""};
+	return MovTag{kMovTagFlip, {flip}, ""};
 }
 
 MovTag frame(int16_t frame) {
-	return MovTag{5000, {frame}, ""};
+	return MovTag{kMovTagFrame, {frame}, ""};
 }
 
 MovTag motion(int16_t motion) {
-	return MovTag{5500, {motion}, ""};
+	return MovTag{kMovTagMotion, {motion}, ""};
 }
 
 MovTag variable(int16_t index, int16_t value) {
-	return MovTag{6000, {index, value}, ""};
+	return MovTag{kMovTagVariable, {index, value}, ""};
 }
 
 MovTag raw(uint16_t tag, const std::vector<int16_t> &operands) {
@@ -49,7 +63,7 @@ MovWriter::MovWriter(const std::string &spriteFile, const std::string &backgroun
 }
 
 MovWriter &MovWriter::sounds(const std::vector<std::string> &names) {
-	_w.u16(1);
+	_w.u16(kMovSectionSounds);
 	for (const std::string &n : names) {
 		_w.lengthString(n);
 	}
@@ -58,7 +72,7 @@ MovWriter &MovWriter::sounds(const std::vector<std::string> &names) {
 }
 
 MovWriter &MovWriter::boxes(const std::vector<MovBox> &boxes) {
-	_w.u16(2);
+	_w.u16(kMovSectionBoxes);
 	for (const MovBox &b : boxes) {
 		_w.u16(b.group).u8(b.state).i16(b.x1).i16(b.y1).i16(b.x2).i16(b.y2);
 	}
@@ -67,27 +81,27 @@ MovWriter &MovWriter::boxes(const std::vector<MovBox> &boxes) {
 }
 
 MovWriter &MovWriter::object(const MovObject &object) {
-	_w.u16(3).lengthString(object.name);
+	_w.u16(kMovSectionObject).lengthString(object.name);
 	for (const MovTag &t : object.tags) {
 		_w.u16(t.tag);
-		if (t.tag == 2000) {
+		if (t.tag == kMovTagClassName) {
 			_w.lengthString(t.text);
 		}
 		for (int16_t v : t.operands) {
 			_w.i16(v);
 		}
 	}
-	_w.u16(0);
+	_w.u16(kMovTagEnd);
 	return *this;
 }
 
 MovWriter &MovWriter::motionNumOffset(int16_t value) {
-	_w.u16(5).i16(value);
+	_w.u16(kMovSectionMotionNumOffset).i16(value);
 	return *this;
 }
 
 MovWriter &MovWriter::script(const Bytes &code) {
-	_w.u16(4).u16(uint16_t(code.size())).bytes(code);
+	_w.u16(kMovSectionScript).u16(uint16_t(code.size())).bytes(code);
 	return *this;
 }
 

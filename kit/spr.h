@@ -8,6 +8,8 @@
 
 #include <vector>
 
+const uint16_t kSprFormat = 0x3553; // "S5"
+
 struct SprFrame {
 	Bytes data; // the packed stream as stored
 	int16_t nextFrameNum = 0;
@@ -24,4 +26,4 @@ SprFrame makeSprFrame(int width, int height, const std::vector<uint8_t> &topDown
 // A frame of one colour.
 SprFrame makeSolidSprFrame(int width, int height, uint8_t color);
 
-Bytes makeSpr(const std::vector<SprMotion> &motions, uint16_t format = 0x3553);
+Bytes makeSpr(const std::vector<SprMotion> &motions, uint16_t format = kSprFormat);

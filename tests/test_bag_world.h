@@ -13,7 +13,7 @@
 #include "scene_world.h"
 #include "script_asm.h"
 #include "spr.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 #include "wgp.h"
 
 #include "game/game.h"

@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

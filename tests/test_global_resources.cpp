@@ -8,9 +8,9 @@
 #include "wgp.h"
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "quote_regex.h"
 #include "resources/resource.h"
-#include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and the keys the engine handles itself: life bar, save slots, restart.
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "shell/util.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

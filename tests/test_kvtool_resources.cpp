@@ -151,6 +151,48 @@ TEST(KvtoolResources, InfoTellsWhatAFileHolds) {
 	EXPECT_TRUE(contains(r.out, "unpacks to 5000 bytes")) << r.out;
 }
 
+// Object files written byte by byte from the format, not by the kit's
+// writer: the walk behind info reads what the format says, and names the
+// first thing wrong with its place.
+TEST(KvtoolResources, InfoWalksHandMadeObjectFiles) {
+	// "M5", sprite file "s", background "w", speed 100.
+	const Bytes header = {0x4D, 0x35, 2, 0, 's', 0, 2, 0, 'w', 0, 100, 0};
+	const struct {
+		const char *what;
+		Bytes sections;
+		int status;
+		const char *out, *err;
+	} kCases[] = {
+		{"mode 2 takes a second value, mode 1 none",
+		 {3, 0, 2, 0, 'a',  0,   0xB8, 0x0B, 2, 0, 7, 0, 0xB8, 0x0B, 1, 0, 0x7C, 0x15, 3, 0, 0, 0, // object a
+		  4, 0, 2, 0, 0x11, 0x22},                                                                 // script
+		 0,
+		 "1 objects, 0 sounds, 0 boxes, motion number offset 0, script 2 bytes\n  object a: mode 2 7 mode 1 "
+		 "motion 3\n",
+		 ""},
+		{"sounds, a box and the offset",
+		 {1, 0, 2,    0,    'x', 0, 3, 0, 'y', 'z', 0, 0, 0,       // sounds
+		  2, 0, 1,    0,    1,   0, 0, 0, 0,   9,   0, 9, 0, 0, 0, // one box of group 1
+		  5, 0, 0xFD, 0xFF, 4,   0, 0, 0},                         // offset -3, empty script
+		 0,
+		 "0 objects, 2 sounds, 1 boxes, motion number offset -3, script 0 bytes\n  sound x\n  sound yz\n",
+		 ""},
+		{"unknown tag", {3, 0, 2, 0, 'b', 0, 7, 0, 0, 0}, 1, "0 objects", "unknown object tag 7 at byte 18"},
+		{"unknown section", {9, 0}, 1, "0 objects", "unknown section type 9 at byte 12"},
+		{"no script section", {1, 0, 2, 0, 'x', 0, 0, 0}, 1, "1 sounds", "cut short"},
+	};
+	DataDir dir;
+	for (const auto &c : kCases) {
+		const std::string path = dir.addFile("hand.mov", ByteWriter().bytes(header).bytes(c.sections).take());
+		const ToolRun r = kvtool(dir, "info " + path);
+		EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+		EXPECT_TRUE(contains(r.out, "MOV: sprite file 's', background 'w', speed 100 ms\n"))
+			<< c.what << r.out;
+		EXPECT_TRUE(contains(r.out, c.out)) << c.what << "\n" << r.out;
+		EXPECT_EQ(r.err, *c.err ? "kvtool info: '" + path + "': " + c.err + "\n" : "") << c.what;
+	}
+}
+
 TEST(KvtoolResources, DamagedFilesGiveAMessageAndNoCrash) {
 	DataDir dir;
 	const struct {

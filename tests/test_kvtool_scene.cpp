@@ -51,6 +51,36 @@ TEST_F(KvtoolSceneTest, PrintsTheStartupSceneStatementByStatement) {
 	EXPECT_EQ(r.err, "");
 }
 
+// Lone LF ends a line as CR LF does: the same statements, echoed the same.
+TEST_F(KvtoolSceneTest, LoneLineFeedsPrintTheSameAsCrLf) {
+	const std::string crlf = addStartupWorld();
+	std::string lf;
+	for (char c : crlf) {
+		if (c != '\r') {
+			lf += c;
+		}
+	}
+	const std::string path = dir.path() + "/SCN/-01.SCN";
+	const ProcessResult first = runProcess({KVTOOL_BINARY, "scene", path});
+	ASSERT_EQ(first.exitCode, 0) << first.err;
+	ASSERT_NE(first.out.find("Scene\n  1 b02.scn\n  SceneEnd\n"), std::string::npos) << first.out;
+	const struct {
+		const char *what;
+		std::string text;
+	} kEndings[] = {
+		{"LF", lf},
+		{"LF, none after the last line", lf.substr(0, lf.size() - 1)},
+		{"CR LF, none after the last line", crlf.substr(0, crlf.size() - 2)},
+	};
+	for (const auto &e : kEndings) {
+		addScene("-01.SCN", e.text);
+		const ProcessResult r = runProcess({KVTOOL_BINARY, "scene", path});
+		EXPECT_EQ(r.exitCode, 0) << e.what;
+		EXPECT_EQ(r.out, first.out) << e.what;
+		EXPECT_EQ(r.err, first.err) << e.what;
+	}
+}
+
 TEST_F(KvtoolSceneTest, ALoneFileShowsConditionsAndMessages) {
 	const std::string scene = SceneText()
 								  .when({{1, "==", "0"}})

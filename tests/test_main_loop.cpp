@@ -5,8 +5,8 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
+#include "platform/systemstub_headless.h"
 #include "shell/util.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

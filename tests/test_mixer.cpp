@@ -3,8 +3,8 @@
 // directly with short kit-made WAV sounds on the headless platform.
 
 #include "audio/mixer.h"
+#include "platform/systemstub_headless.h"
 #include "shell/file.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 #include "wav.h"
 

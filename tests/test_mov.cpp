@@ -9,7 +9,7 @@
 #include "wgp.h"
 
 #include "game/game.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

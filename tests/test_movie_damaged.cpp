@@ -5,8 +5,8 @@
 
 #include "avi.h"
 #include "movies/avi_player.h"
+#include "platform/systemstub_headless.h"
 #include "shell/file.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 #include "test_movie_fixture.h"
 

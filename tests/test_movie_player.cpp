@@ -9,8 +9,8 @@
 #include "avi.h"
 #include "game/game.h"
 #include "movies/avi_player.h"
+#include "platform/systemstub_headless.h"
 #include "shell/file.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 
 #include "audio/mixer.h"
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "shell/util.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 #include "wav.h"
 

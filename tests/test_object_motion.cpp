@@ -4,8 +4,8 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
+#include "platform/systemstub_headless.h"
 #include "spr.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

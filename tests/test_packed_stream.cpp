@@ -6,8 +6,8 @@
 #include "picture.h"
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "resources/unpack.h"
-#include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "game/game.h"
 #include "parsers/text.h"
+#include "platform/systemstub_headless.h"
 #include "scene_text.h"
-#include "systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

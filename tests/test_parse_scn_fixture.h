@@ -8,9 +8,9 @@
 #include "game/game.h"
 #include "mov.h"
 #include "picture.h"
+#include "platform/systemstub_headless.h"
 #include "scene_text.h"
 #include "spr.h"
-#include "systemstub_headless.h"
 #include "wgp.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // checked in every presented frame, and chosen frames against a picture
 // composed independently; a frame that differs is written out as PPM files.
 
+#include "platform/systemstub_headless.h"
 #include "scene_world.h"
-#include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

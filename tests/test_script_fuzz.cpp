@@ -8,6 +8,7 @@
 // then goes on with the script after the one that stopped it.
 
 #include "script_fixture.h"
+#include "temp_dir.h"
 
 #include <fcntl.h>
 #include <random>
@@ -88,8 +89,9 @@ void runScripts(int first, volatile int *current) {
 }
 
 TEST(ScriptFuzz, DamagedByteCodeNeverLeavesTheScript) {
-	char logPath[] = "/tmp/kv-script-fuzz-XXXXXX";
-	const int logFd = mkstemp(logPath);
+	const TempDir logDir("kv-script-fuzz");
+	const std::string logPath = logDir.path() + "/child.log";
+	const int logFd = open(logPath.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
 	ASSERT_GE(logFd, 0);
 	volatile int *current =
 		(volatile int *)mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -124,7 +126,6 @@ TEST(ScriptFuzz, DamagedByteCodeNeverLeavesTheScript) {
 		first = *current + 1;
 	}
 	close(logFd);
-	unlink(logPath);
 	munmap((void *)current, sizeof(int));
 	// Most damaged scripts run to their end without a fatal check.
 	EXPECT_LT(fatalStops, kScripts / 2);

@@ -5,7 +5,7 @@
 
 #include "audio/mixer.h"
 #include "game/game.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 #include "temp_dir.h"
 #include "wav.h"
 

@@ -8,9 +8,9 @@
 #include "spr.h"
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // right and bottom edges, with srcY counted from the bottom row.
 
 #include "game/game.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

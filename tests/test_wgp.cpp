@@ -8,8 +8,8 @@
 #include "wgp.h"
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
 #include "resources/resource.h"
-#include "systemstub_headless.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,7 @@
 
 int cmdAsm(int argc, char *argv[]) {
 	if (argc != 2) {
-		fputs("Usage: kvtool asm IN.txt OUT.bin\n", stderr);
-		return 2;
+		return commandUsage("asm");
 	}
 	Bytes text;
 	if (!readFileBytes(argv[0], &text)) {

@@ -32,8 +32,7 @@ static int fail(const char *name, const char *what) {
 
 int cmdFrames(int argc, char *argv[]) {
 	if (argc != 2) {
-		fputs("Usage: kvtool frames MOVIE.AVI OUT_DIR\n", stderr);
-		return 2;
+		return commandUsage("frames");
 	}
 	const char *name = argv[0];
 	const std::string outDir = argv[1];

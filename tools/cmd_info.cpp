@@ -6,6 +6,8 @@
 #include "commands.h"
 
 #include "bytes.h"
+#include "mov_reader.h"
+#include "spr.h"
 
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -91,111 +93,54 @@ static int infoSPR(const char *name, const Bytes &file) {
 	return damaged ? fail(name, std::to_string(damaged) + " damaged frames") : 0;
 }
 
-// The MOV walk: header, then sections up to the script.
-struct MovInfo {
-	explicit MovInfo(const Bytes &file) : r(file) {}
-
-	ByteReader r;
+// What a MOV file holds, as the walk hands it over.
+struct MovInfo : MovVisitor {
+	std::string spriteFile, background;
+	uint16_t speed = 0;
 	std::vector<std::string> sounds, objects;
 	int boxes = 0;
-	int motionNumOffset = 0;
-	int scriptSize = -1;
-	std::string problem;
+	int motionOffset = 0;
+	int scriptSize = 0;
 
-	bool object() {
-		std::string line = r.lengthString() + ":";
-		for (;;) {
-			const uint16_t tag = r.u16();
-			if (!r.ok() || tag == 0) {
-				break;
+	void header(uint16_t, const std::string &spr, const std::string &wgp, uint16_t ms) override {
+		spriteFile = spr;
+		background = wgp;
+		speed = ms;
+	}
+	void sound(const std::string &name) override { sounds.push_back(name); }
+	void box(const MovBox &) override { ++boxes; }
+	void motionNumOffset(int16_t value) override { motionOffset = value; }
+	void script(uint16_t size, const uint8_t *) override { scriptSize = size; }
+
+	void object(const MovObject &o) override {
+		std::string line = o.name + ":";
+		for (const MovTag &t : o.tags) {
+			line += std::string(" ") + findMovTag(t.tag)->name;
+			if (t.tag == kMovTagClassName) {
+				line += " " + t.text;
 			}
-			static const struct {
-				uint16_t tag;
-				const char *name;
-				int operands;
-			} kTags[] = {{2000, "class", 0},  {3000, "mode", 1},    {3500, "position", 2},
-						 {4000, "depth", 1},  {4500, "flip", 1},    {5000, "frame", 1},
-						 {5500, "motion", 1}, {6000, "variable", 2}};
-			int found = -1;
-			for (int i = 0; i < int(sizeof(kTags) / sizeof(kTags[0])); ++i) {
-				if (kTags[i].tag == tag) {
-					found = i;
-				}
-			}
-			if (found < 0) {
-				problem =
-					"unknown object tag " + std::to_string(tag) + " at byte " + std::to_string(r.pos() - 2);
-				return false;
-			}
-			line += std::string(" ") + kTags[found].name;
-			if (tag == 2000) {
-				line += " " + r.lengthString();
-			}
-			int operands = kTags[found].operands;
-			for (int i = 0; i < operands; ++i) {
-				const int16_t v = r.i16();
-				if (tag == 3000 && v == 2 && i == 0) {
-					operands = 2;
-				}
+			for (int16_t v : t.operands) {
 				line += " " + std::to_string(v);
 			}
 		}
 		objects.push_back(line);
-		return true;
-	}
-
-	bool section(uint16_t type) {
-		switch (type) {
-		case 1:
-			for (uint16_t len; r.ok() && (len = r.u16()) != 0;) {
-				r.seek(r.pos() - 2);
-				sounds.push_back(r.lengthString());
-			}
-			return true;
-		case 2:
-			for (uint16_t group; r.ok() && (group = r.u16()) != 0;) {
-				r.skip(9);
-				++boxes;
-			}
-			return true;
-		case 3: return object();
-		case 4:
-			scriptSize = r.u16();
-			r.skip(size_t(scriptSize));
-			return true;
-		case 5: motionNumOffset = r.i16(); return true;
-		default:
-			problem =
-				"unknown section type " + std::to_string(type) + " at byte " + std::to_string(r.pos() - 2);
-			return false;
-		}
 	}
 };
 
 static int infoMOV(const char *name, const Bytes &file) {
-	MovInfo m(file);
-	m.r.u16();
-	const std::string spr = m.r.lengthString(), wgp = m.r.lengthString();
-	const uint16_t speed = m.r.u16();
-	while (m.r.ok() && m.scriptSize < 0) {
-		const uint16_t type = m.r.u16();
-		if (!m.r.ok() || !m.section(type)) {
-			break;
-		}
-	}
-	if (!m.r.ok()) {
-		m.problem = "cut short";
-	}
-	printf("MOV: sprite file '%s', background '%s', speed %u ms\n", spr.c_str(), wgp.c_str(), speed);
+	MovInfo m;
+	const std::string problem = walkMov(file, m);
+	printf("MOV: sprite file '%s', background '%s', speed %u ms\n", m.spriteFile.c_str(),
+		   m.background.c_str(), m.speed);
 	printf("%zu objects, %zu sounds, %d boxes, motion number offset %d, script %d bytes\n", m.objects.size(),
-		   m.sounds.size(), m.boxes, m.motionNumOffset, m.scriptSize < 0 ? 0 : m.scriptSize);
+		   m.sounds.size(), m.boxes, m.motionOffset, m.scriptSize);
 	for (const std::string &o : m.objects) {
 		printf("  object %s\n", o.c_str());
 	}
 	for (const std::string &s : m.sounds) {
 		printf("  sound %s\n", s.c_str());
 	}
-	return m.problem.empty() ? 0 : fail(name, m.problem);
+	return problem.empty() ? 0 : fail(name, problem);
 }
 
 // A packed stream at offset 0, or after the two unused bytes of the global
@@ -210,8 +155,8 @@ static int infoPacked(const char *name, const Bytes &file) {
 			continue;
 		}
 		std::vector<uint8_t> out(hdr.unpackedSize);
-		const UnpackResult r =
-			unpackStream(file.data() + offset, file.size() - offset, out.data(), out.size(), 0, kChecksumCount);
+		const UnpackResult r = unpackStream(file.data() + offset, file.size() - offset, out.data(),
+											out.size(), 0, kChecksumCount);
 		printf("packed stream at byte %zu: %u units in %u blocks, unpacks to %u bytes", offset, hdr.units,
 			   (hdr.units + kPackedBlockUnits - 1) / kPackedBlockUnits, hdr.unpackedSize);
 		uint32_t spriteSize;
@@ -230,8 +175,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 
 int cmdInfo(int argc, char *argv[]) {
 	if (argc != 1) {
-		fputs("Usage: kvtool info FILE\n", stderr);
-		return 2;
+		return commandUsage("info");
 	}
 	const char *name = argv[0];
 	Bytes file;
@@ -245,8 +189,8 @@ int cmdInfo(int argc, char *argv[]) {
 	switch (format) {
 	case kWgpFormatBitmap:
 	case kWgpFormatPacked: return infoWGP(name);
-	case 0x3553: return infoSPR(name, file);
-	case 0x354D: return infoMOV(name, file);
+	case kSprFormat: return infoSPR(name, file);
+	case kMovFormat: return infoMOV(name, file);
 	default: return infoPacked(name, file);
 	}
 }

@@ -9,8 +9,7 @@
 
 int cmdPack(int argc, char *argv[]) {
 	if (argc != 2) {
-		fputs("Usage: kvtool pack IN OUT\n", stderr);
-		return 2;
+		return commandUsage("pack");
 	}
 	Bytes in;
 	if (!readFileBytes(argv[0], &in)) {

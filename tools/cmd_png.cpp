@@ -7,6 +7,7 @@
 #include "png_image.h"
 
 #include "bytes.h"
+#include "spr.h"
 
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -167,8 +168,7 @@ bool readSprSheet(const char *name, const Bytes &file, Sheet *sheet) {
 
 int cmdPng(int argc, char *argv[]) {
 	if (argc != 2 && argc != 3) {
-		fputs("Usage: kvtool png FILE OUT.png [PALETTE.WGP]\n", stderr);
-		return 2;
+		return commandUsage("png");
 	}
 	const char *name = argv[0];
 	Bytes file;
@@ -192,7 +192,7 @@ int cmdPng(int argc, char *argv[]) {
 		takePalette(buf, pal);
 	}
 	Sheet sheet;
-	if (format == 0x3553) {
+	if (format == kSprFormat) {
 		if (!readSprSheet(name, file, &sheet)) {
 			return 1;
 		}

@@ -8,16 +8,20 @@
 // next one, so that a frame of the game sees it held. KEY is one of return,
 // space, shift, tab, ctrl, escape, up, down, left, right.
 //
-// A loop of its own inside a frame (the bag, opened with tab) shows its
-// pictures without ending the frame: each of its pictures after the first
-// counts as one more of the N frames, and when they are used up in there
-// the run ends and writes that picture.
+// A loop of its own inside a frame (the bag, opened with tab, or a
+// dialogue) shows its pictures without ending the frame: each of its
+// pictures after the first counts as one more of the N frames, and when they
+// are used up in there the run ends and writes that picture.
+//
+// A game that waits for input the taps never give ends the render with
+// status 1 and no picture: at a title picture, with a message that names it
+// and the taps of Return to add; in a frame of the game, with the frame.
 
 #include "commands.h"
 #include "png_image.h"
+#include "render_platform.h"
 
 #include "game/game.h"
-#include "systemstub_headless.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +40,16 @@ struct KeyName {
 };
 
 const KeyName kKeys[] = {
-	{"return", &InputState::returnPressed, 0}, {"space", &InputState::spacePressed, 0},
-	{"shift", &InputState::shiftPressed, 0},   {"tab", &InputState::tabPressed, 0},
-	{"ctrl", &InputState::ctrlPressed, 0},     {"escape", &InputState::escapePressed, 0},
-	{"up", nullptr, kDirectionUp},             {"down", nullptr, kDirectionDown},
-	{"left", nullptr, kDirectionLeft},         {"right", nullptr, kDirectionRight},
+	{"return", &InputState::returnPressed, 0},
+	{"space", &InputState::spacePressed, 0},
+	{"shift", &InputState::shiftPressed, 0},
+	{"tab", &InputState::tabPressed, 0},
+	{"ctrl", &InputState::ctrlPressed, 0},
+	{"escape", &InputState::escapePressed, 0},
+	{"up", nullptr, kDirectionUp},
+	{"down", nullptr, kDirectionDown},
+	{"left", nullptr, kDirectionLeft},
+	{"right", nullptr, kDirectionRight},
 };
 
 const KeyName *findKey(const std::string &name) {
@@ -78,9 +87,10 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 		char *end = nullptr;
 		const long n = (at == std::string::npos) ? -1 : strtol(item.c_str() + at + 1, &end, 10);
 		if (!key || n < 0 || n > 1000000 || !end || *end) {
-			fprintf(stderr, "kvtool render: bad key '%s' (KEY@N, KEY one of return, space, shift, tab, ctrl, "
-			                "escape, up, down, left, right)\n",
-			        item.c_str());
+			fprintf(stderr,
+					"kvtool render: bad key '%s' (KEY@N, KEY one of return, space, shift, tab, ctrl, "
+					"escape, up, down, left, right)\n",
+					item.c_str());
 			return false;
 		}
 		stub.at(int(n), [key](SystemStub_Headless &s) { setKey(s._input, *key, true); });
@@ -89,9 +99,21 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 	return true;
 }
 
-int usage() {
-	fputs("Usage: kvtool render DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png\n", stderr);
-	return 2;
+// Names the title picture the game waited at and the taps of Return that
+// would have passed it and the ones after it.
+void reportMissedTaps(const char *dataDir, const char *keys,
+					  const std::vector<RenderPlatform::MissedTap> &taps) {
+	std::string list;
+	for (const RenderPlatform::MissedTap &t : taps) {
+		list += (list.empty() ? "return@" : ",return@") + std::to_string(t.presents);
+	}
+	fprintf(stderr, "kvtool render: '%s': waiting for Return at title picture %d: ", dataDir,
+			taps[0].titlePicture);
+	if (keys) {
+		fprintf(stderr, "add %s to --keys\n", list.c_str());
+	} else {
+		fprintf(stderr, "add --keys %s\n", list.c_str());
+	}
 }
 
 } // namespace
@@ -105,7 +127,7 @@ int cmdRender(int argc, char *argv[]) {
 			char *end = nullptr;
 			frames = strtol(argv[++i], &end, 10);
 			if (*end || frames < 0 || frames > 1000000) {
-				return usage();
+				return commandUsage("render");
 			}
 		} else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
 			keys = argv[++i];
@@ -116,19 +138,27 @@ int cmdRender(int argc, char *argv[]) {
 		} else if (!out) {
 			out = argv[i];
 		} else {
-			return usage();
+			return commandUsage("render");
 		}
 	}
 	if (!dataDir || !out) {
-		return usage();
+		return commandUsage("render");
 	}
-	SystemStub_Headless stub;
+	RenderPlatform stub;
 	if (keys && !scheduleKeys(stub, keys)) {
 		return 2;
 	}
 	Game game(&stub, dataDir, ".", "MUSIC");
 	if (!game._startupScene) {
 		fprintf(stderr, "kvtool render: '%s': no startup scene\n", dataDir);
+		return 1;
+	}
+	stub.beginStartUp();
+	bool running = game.startUp();
+	stub.endStartUp();
+	if (!stub.missedTaps().empty()) {
+		reportMissedTaps(dataDir, keys, stub.missedTaps());
+		game.tearDown();
 		return 1;
 	}
 	long n = 0;
@@ -144,19 +174,24 @@ int cmdRender(int argc, char *argv[]) {
 		}
 		s.at(s._presentCount + 1, watch);
 	};
-	if (game.startUp()) {
-		stub.at(stub._presentCount + 1, watch);
-		for (; n < frames; ++n) {
-			framePresents = stub._presentCount;
-			if (!game.runFrame()) {
-				break;
-			}
+	stub.at(stub._presentCount + 1, watch);
+	for (; running && n < frames && shot.empty(); ++n) {
+		framePresents = stub._presentCount;
+		stub.markFrame();
+		running = game.runFrame();
+		if (stub.frameWaitedOut()) {
+			fprintf(stderr,
+					"kvtool render: '%s': frame %ld waits for input that will not come: add a tap KEY@%d to "
+					"--keys\n",
+					dataDir, n + 1, stub._presentCount);
+			game.tearDown();
+			return 1;
 		}
 	}
 	const uint32_t *full = shot.empty() ? stub._screen._pixels : shot.data();
 	const uint32_t *halved = halfShot.empty() ? stub._halfFrame.data() : halfShot.data();
 	const RgbaImage img = half ? imageFromScreen(halved, kScreenWidth / 2, kScreenHeight / 2)
-	                           : imageFromScreen(full, kScreenWidth, kScreenHeight);
+							   : imageFromScreen(full, kScreenWidth, kScreenHeight);
 	game.tearDown();
 	if (!writePng(out, img)) {
 		fprintf(stderr, "kvtool render: '%s': cannot write\n", out);

@@ -10,9 +10,12 @@
 
 #include "commands.h"
 
+#include "bytes.h"
+#include "temp_dir.h"
+
 #include "game/game.h"
 #include "parsers/parser_scn.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,39 +66,21 @@ static void printSummary(const Game &g) {
 }
 
 // A temporary data directory holding the one scene, and an empty startup
-// scene so that the Game finds one without a word; removed on destruction.
-struct LoneSceneDir {
-	std::string path;
-	explicit LoneSceneDir(const fs::path &scene) {
-		char tmpl[] = "/tmp/kvtool-scene-XXXXXX";
-		if (!mkdtemp(tmpl)) {
-			return;
-		}
-		std::error_code ec;
-		fs::create_directories(fs::path(tmpl) / "SCN", ec);
-		fs::copy_file(scene, fs::path(tmpl) / "SCN" / scene.filename(), ec);
-		if (ec) {
-			fs::remove_all(tmpl, ec);
-			return;
-		}
-		FILE *f = fopen((fs::path(tmpl) / "SCN" / "-01.SCN").c_str(), "ab");
-		if (f) {
-			fclose(f);
-		}
-		path = tmpl;
+// scene so that the Game finds one without a word; false when it cannot be
+// made.
+static bool makeLoneSceneDir(const TempDir &dir, const fs::path &scene) {
+	if (dir.path().empty()) {
+		return false;
 	}
-	~LoneSceneDir() {
-		if (!path.empty()) {
-			std::error_code ec;
-			fs::remove_all(path, ec);
-		}
-	}
-};
+	const fs::path scn = dir.mkdirs("SCN");
+	std::error_code ec;
+	fs::copy_file(scene, scn / scene.filename(), ec);
+	return !ec && writeFileBytes((scn / "-01.SCN").string(), Bytes());
+}
 
 int cmdScene(int argc, char *argv[]) {
 	if (argc != 1) {
-		fputs("Usage: kvtool scene FILE.SCN\n", stderr);
-		return 2;
+		return commandUsage("scene");
 	}
 	const fs::path scene(argv[0]);
 	std::error_code ec;
@@ -105,16 +90,16 @@ int cmdScene(int argc, char *argv[]) {
 	}
 	const fs::path folder = fs::absolute(scene, ec).parent_path();
 	std::string dataPath;
-	std::unique_ptr<LoneSceneDir> lone;
+	std::unique_ptr<TempDir> lone;
 	if (strcasecmp(folder.filename().c_str(), "SCN") == 0) {
 		dataPath = folder.parent_path().string();
 	} else {
-		lone.reset(new LoneSceneDir(scene));
-		if (lone->path.empty()) {
+		lone.reset(new TempDir("kvtool-scene"));
+		if (!makeLoneSceneDir(*lone, scene)) {
 			fprintf(stderr, "kvtool scene: cannot make a temporary data directory for '%s'\n", argv[0]);
 			return 1;
 		}
-		dataPath = lone->path;
+		dataPath = lone->path();
 	}
 	// A music folder that does not exist: the scene's music is named, not played.
 	const std::string noMusic = dataPath + "/.kvtool-no-music";

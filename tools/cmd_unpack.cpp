@@ -14,8 +14,7 @@ static const uint64_t kMaxBytesPerUnit = 16 * 80;
 
 int cmdUnpack(int argc, char *argv[]) {
 	if (argc != 2) {
-		fputs("Usage: kvtool unpack IN OUT\n", stderr);
-		return 2;
+		return commandUsage("unpack");
 	}
 	const char *name = argv[0];
 	Bytes in;

@@ -11,6 +11,10 @@ struct Command {
 // The table of commands, ended by an entry with a null name.
 extern const Command kCommands[];
 
+// Prints the usage line of the named command, as the table gives it, and
+// returns the status of bad arguments.
+int commandUsage(const char *name);
+
 int cmdInfo(int argc, char *argv[]);
 int cmdPng(int argc, char *argv[]);
 int cmdPack(int argc, char *argv[]);

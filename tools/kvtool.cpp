@@ -21,6 +21,15 @@ const Command kCommands[] = {
 	{nullptr, nullptr, nullptr},
 };
 
+int commandUsage(const char *name) {
+	for (const Command *c = kCommands; c->name; ++c) {
+		if (strcmp(c->name, name) == 0) {
+			fprintf(stderr, "Usage: kvtool %s %s\n", c->name, c->usage);
+		}
+	}
+	return 2;
+}
+
 static int usage() {
 	fputs("Usage: kvtool COMMAND [ARGS]...\n", stderr);
 	for (const Command *c = kCommands; c->name; ++c) {

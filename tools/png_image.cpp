@@ -15,8 +15,9 @@ static bool writePngRows(const char *path, const uint8_t *rows, int width, int h
 	bool ok = false;
 	if (info && setjmp(png_jmpbuf(png)) == 0) {
 		png_init_io(png, fp);
-		png_set_IHDR(png, info, width, height, 8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-		             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+		png_set_IHDR(png, info, width, height, 8,
+					 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+					 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 		png_write_info(png, info);
 		for (int y = 0; y < height; ++y) {
 			png_write_row(png, (png_const_bytep)(rows + size_t(y) * width * channels));

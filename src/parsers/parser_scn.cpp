@@ -35,6 +35,10 @@ struct SceneParser {
 	SceneObject *object; // selected by Object: or IfNewObject:, or null
 	bool moviesLoaded;   // an object file was loaded in this parse
 	int keptAnimations;  // leading animations of the previous scene that the Movies list named again
+	// For the trace: the text being parsed, and a copy of it as it was
+	// before the tokenizer wrote NULs into it (null when not tracing).
+	const char *text, *textEnd;
+	char *untouched;
 };
 
 static SceneParser s_parser;
@@ -59,12 +63,20 @@ __attribute__((format(printf, 1, 2))) static void trace(const char *fmt, ...) {
 	s_traceProc(s_traceParam, line);
 }
 
-// The statement word and the rest of its line, still untouched at the cursor.
+// The statement word and the rest of its line. The NUL that ended the word
+// may have replaced a space or a lone LF: only the untouched copy tells
+// whether the line goes on after the word.
 static void traceStatement(const char *word) {
 	if (!s_traceProc) {
 		return;
 	}
 	const char *rest = s_parser.cursor ? s_parser.cursor : "";
+	if (s_parser.untouched && word >= s_parser.text && word < s_parser.textEnd) {
+		rest = s_parser.untouched + (word - s_parser.text) + strlen(word);
+		if (*rest && *rest != '\r' && *rest != '\n') {
+			++rest;
+		}
+	}
 	int len = 0;
 	while (rest[len] && rest[len] != '\r' && rest[len] != '\n') {
 		++len;
@@ -616,8 +628,16 @@ void Game::parseSCN(const char *name) {
 	memcpy(_varsTableSceneStart, _varsTable, sizeof(_varsTableSceneStart));
 	s_parser = SceneParser();
 	s_parser.cursor = _sceneDescriptionData;
+	s_parser.text = _sceneDescriptionData;
+	s_parser.textEnd = _sceneDescriptionData + count;
+	s_parser.untouched = s_traceProc ? (char *)malloc(count + 1) : nullptr;
+	if (s_parser.untouched) {
+		memcpy(s_parser.untouched, _sceneDescriptionData, count + 1);
+	}
 	trace("scene '%s'", name);
 	parseStatements(*this);
+	free(s_parser.untouched);
+	s_parser.untouched = nullptr;
 
 	free(_sceneDescriptionData);
 	_sceneDescriptionData = nullptr;

@@ -7,8 +7,8 @@
 
 #include "data_dir.h"
 #include "game_fixture.h"
+#include "platform/systemstub_headless.h"
 #include "script_asm.h"
-#include "systemstub_headless.h"
 
 #include "script/opcodes.h"
 

@@ -1,4 +1,4 @@
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 
 #include "shell/util.h"
 
@@ -50,7 +50,7 @@ void SystemStub_Headless::fillRect(int x, int y, int w, int h, uint8_t color) {
 }
 
 void SystemStub_Headless::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch,
-                                   bool transparent) {
+								   bool transparent) {
 	_screen.copyRect(x, y, w, h, buf, pitch, transparent);
 }
 

@@ -1,4 +1,5 @@
-// A platform without devices, for tests and tools.
+// A platform without devices, for kvtool render, the tests and the
+// benchmarks (the library kvheadless; kv itself never links it).
 //
 // It composes the logical screen exactly as the SDL platform does (the same
 // software screen, with 0x00RRGGBB pixels), keeps the halved 320 x 240 frame
@@ -18,7 +19,7 @@ public:
 	typedef std::function<void(SystemStub_Headless &)> Action;
 
 	Offscreen _screen;
-	std::vector<uint32_t> _halfFrame; // 320 x 240, updated by presentScreen
+	std::vector<uint32_t> _halfFrame;    // 320 x 240, updated by presentScreen
 	uint8_t _paletteBytes[256 * 4] = {}; // the last setPalette input
 	uint32_t _timeMs = 0;
 	int _initCount = 0, _shutdownCount = 0;
@@ -35,6 +36,8 @@ public:
 
 	// Runs action in the first handleEvents after presents frames were shown.
 	void at(int presents, Action action);
+	// Actions scheduled by at() that have not run yet.
+	size_t pendingActions() const { return _scheduled.size(); }
 	// Runs the audio callback for frames stereo frames on this thread.
 	std::vector<int16_t> pumpAudio(int frames);
 
