@@ -13,9 +13,11 @@
 
 #include "data_dir.h"
 #include "dialogue_frame.h"
+#include "mov.h"
 #include "picture.h"
 #include "scene_text.h"
 #include "scene_world.h"
+#include "script_asm.h"
 #include "spr.h"
 #include "systemstub_headless.h"
 #include "wav.h"
@@ -196,6 +198,41 @@ private:
 		});
 	}
 };
+
+// A small game for the main loop: three title pictures, a room (-01.SCN)
+// whose hero runs heroScript and whose exit 1 leads to GARDEN.SCN, a still
+// garden, the dialogue art and the given dialogue file.
+inline void writeDialogueGame(DataDir &dir, const std::string &heroScript, const DialogueText &dlg) {
+	static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+	for (int i = 0; i < 3; ++i) {
+		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 80 + i)));
+	}
+	dir.add("..\\wgp\\room.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 5)));
+	dir.add("..\\wgp\\garden.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 6)));
+	const WorldSprite hero = dialoguePattern(40, 60, 7);
+	dir.add("..\\mov\\HERO.SPR", makeSpr({{makeSprFrame(hero.w, hero.h, hero.pixels)}}));
+	Bytes code;
+	std::string why;
+	EXPECT_TRUE(assembleScript(heroScript, &code, &why)) << why;
+	MovWriter room("HERO.SPR", "..\\wgp\\room.wgp");
+	room.object({"HERO", {movtag::position(300, 250), movtag::depth(10), movtag::mode(1)}}).script(code);
+	dir.add("..\\mov\\hero.mov", room.bytes());
+	MovWriter garden("HERO.SPR", "..\\wgp\\garden.wgp");
+	garden.object({"STATUE", {movtag::position(100, 150), movtag::depth(10), movtag::mode(3)}})
+		.script(Bytes());
+	dir.add("..\\mov\\garden.mov", garden.bytes());
+	dir.add("-01.SCN", textBytes(SceneText()
+									 .movies({"..\\mov\\hero.mov"})
+									 .screen("..\\wgp\\room.wgp")
+									 .scenes({{1, "GARDEN.SCN"}})
+									 .end()
+									 .text()));
+	dir.add(
+		"GARDEN.SCN",
+		textBytes(SceneText().movies({"..\\mov\\garden.mov"}).screen("..\\wgp\\garden.wgp").end().text()));
+	DialogueArt().addTo(dir);
+	dir.add(kTalkFile, textBytes(dlg.text()));
+}
 
 // The entry of the palette (4-byte blue, green, red entries) nearest to the
 // colour, the first on a tie.

@@ -1,7 +1,9 @@
 // kvtool render DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png: runs
 // the game on a data directory on the headless platform for N frames of the
 // frame loop, then writes the last composed 640 x 480 screen (or, with
-// --half, the 320 x 240 picture the window shows) as a PNG.
+// --half, the 320 x 240 picture the window shows) as a PNG. A dialogue runs
+// its own loop inside one frame of the frame loop: each of its pictures
+// counts as a frame too, so that a run can end on the dialogue screen.
 //
 // LIST is a comma-separated list of KEY@N taps: the key goes down once N
 // pictures have been presented (title pictures count) and comes up at the
@@ -83,6 +85,17 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 	return true;
 }
 
+// Counts every picture a dialogue shows against *left; the last one asks
+// the game to quit, which ends the dialogue with that picture on screen.
+void countDialogueFrames(SystemStub_Headless &stub, const Game &game, long *left) {
+	stub.at(stub._presentCount + 1, [&game, left](SystemStub_Headless &s) {
+		if (game._dialogueDataState == kDialogueDataLoaded && --*left <= 0) {
+			s._quitRequested = true;
+		}
+		countDialogueFrames(s, game, left);
+	});
+}
+
 int usage() {
 	fputs("Usage: kvtool render DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png\n", stderr);
 	return 2;
@@ -125,8 +138,10 @@ int cmdRender(int argc, char *argv[]) {
 		fprintf(stderr, "kvtool render: '%s': no startup scene\n", dataDir);
 		return 1;
 	}
+	long left = frames;
+	countDialogueFrames(stub, game, &left);
 	if (game.startUp()) {
-		for (long n = 0; n < frames && game.runFrame(); ++n) {
+		for (; left > 0 && game.runFrame(); --left) {
 		}
 	}
 	const RgbaImage img = half ? imageFromScreen(stub._halfFrame.data(), kScreenWidth / 2, kScreenHeight / 2)
