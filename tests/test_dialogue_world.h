@@ -116,12 +116,12 @@ struct DialogueStep {
 struct DialogueRig {
 	DataDir dir;
 	SystemStub_Headless stub;
+	std::string musicPath; // MUSIC in the data directory
 	std::unique_ptr<Game> g;
 	Picture room = makePicture(640, 480, kPictureScene, 5);
 	DialogueArt art;
 	std::vector<DialogueStep> trace;
 	std::vector<std::pair<int, int>> probeAt; // screen pixels recorded after every frame
-	std::string musicPath;
 
 	// The dialogue file, then any further files (speech) the test adds.
 	explicit DialogueRig(const DialogueText &dlg, const std::function<void(DataDir &)> &addFiles = nullptr) {
