@@ -236,6 +236,55 @@ TEST(DialogueSession, AGotoToAnEmptyNodeEndsWithoutAResult) {
 	EXPECT_EQ(r.g->_dialogueChoiceCounter, 0) << "no choice is left pointing at the freed text";
 }
 
+// A line cut off by Escape goes on in the scene, but it is not the next
+// dialogue's: that one waits for its player's choice.
+TEST(DialogueSession, ALineCutOffByEscapeDoesNotSpeakForTheNextDialogue) {
+	DialogueRig r(DialogueText()
+					  .entry(line("m1", true, "m2", "..\\wav\\long.wav", "Let me tell you a long story."))
+					  .entry(line("j1", false, "1", "..\\wav\\a.wav", "One"))
+					  .entry(line("j1", false, "2", "..\\wav\\b.wav", "Two")),
+				  [](DataDir &d) { d.add("..\\wav\\long.wav", speechOf(40000, 1000)); });
+	r.tap(2, DialogueRig::escape);
+	EXPECT_EQ(captureRun(r, "m1"), "");
+	ASSERT_EQ(r.trace.size(), 2u);
+	EXPECT_FALSE(r.g->_dialogueSpeechPlaying);
+	const int presents = r.stub._presentCount;
+	r.tap(presents + 1, DialogueRig::down);
+	r.tap(presents + 3, DialogueRig::escape);
+	EXPECT_EQ(captureRun(r, "j1"), "");
+	ASSERT_EQ(r.trace.size(), 3u);
+	EXPECT_EQ(r.trace[0].sample, 1000) << "the first line still plays";
+	EXPECT_FALSE(r.trace[0].speaking);
+	EXPECT_EQ(r.trace[1].choiceNum, 1) << "Down moves the selection at once";
+	EXPECT_EQ(r.trace[2].choices, 2) << "still the node the dialogue started with";
+	EXPECT_FALSE(r.g->_dialogueEnded);
+}
+
+// A node name longer than the dialogue's copy of it ends the dialogue
+// without a result, with a message.
+TEST(DialogueSession, ANodeNameTooLongToCopyEndsTheDialogue) {
+	const std::string name(200, 'x');
+	DialogueRig r(DialogueText().entry(line("m1", true, name, "..\\wav\\hi.wav", "Hi.")),
+				  [](DataDir &d) { d.add("..\\wav\\hi.wav", speechOf(100, 300)); });
+	EXPECT_EQ(captureRun(r, "m1"),
+			  "ERROR: Dialogue '..\\dlg\\talk.dlg': the name '" + name + "' is too long!\n");
+	EXPECT_LT(r.trace.size(), 5u);
+	EXPECT_FALSE(r.g->_dialogueEnded);
+	EXPECT_STREQ(r.g->_nextSceneScn, "");
+}
+
+TEST(DialogueKit, AFrameFileIsTwoUnusedBytesThenAPackedRawSprite) {
+	const Bytes file = makeDialogueFrame(2, 1, {5, 6}, 0xBEEF);
+	ASSERT_GT(file.size(), 2u + kPackedHeaderSize);
+	EXPECT_EQ(file[0], 0xEF);
+	EXPECT_EQ(file[1], 0xBE);
+	uint8_t out[16] = {};
+	const char *why = nullptr;
+	ASSERT_TRUE(unpackRawSprite(file.data() + 2, file.size() - 2, out, sizeof(out), &why)) << why;
+	const uint8_t expected[] = {1, 0, 0, 0, 5, 6}; // width - 1, height - 1, the row
+	EXPECT_EQ(Bytes(out, out + 6), Bytes(expected, expected + 6));
+}
+
 // The text rows (counted from the top of the screen) that hold the colour.
 std::vector<int> rowsWith(const DialogueRig &r, uint32_t colour) {
 	std::vector<int> rows;

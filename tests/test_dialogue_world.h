@@ -165,7 +165,11 @@ struct DialogueRig {
 	// maxFrames frames is ended with a quit request.
 	void run(const char *node, int maxFrames = 200) {
 		setDialogueNames(*g, node);
-		record(maxFrames);
+		trace.clear();
+		if (!_recording) {
+			record(maxFrames);
+			_recording = true;
+		}
 		g->handleDialogue();
 	}
 
@@ -174,6 +178,8 @@ struct DialogueRig {
 	uint32_t paletteColour(uint8_t index) const { return stub._screen._palette[index]; }
 
 private:
+	bool _recording = false;
+
 	void record(int maxFrames) {
 		stub.at(stub._presentCount + 1, [this, maxFrames](SystemStub_Headless &s) {
 			const Game &game = *g;
