@@ -66,7 +66,7 @@ public:
 	void drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
 	void copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst);
 	void copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
-	                                   int low, int high);
+									   int low, int high);
 	const uint8_t *unpackFrameSprite(int n);
 
 	// game/music.cpp
@@ -204,6 +204,26 @@ public:
 
 	// dialogue/
 	void handleDialogue();
+	void loadDialogueData(const char *name);
+	void unloadDialogueData();
+	void setupDialog(const char *node);
+	void loadDialogueSprite(int set);
+	void redrawDialogueBackground();
+	void redrawDialogueSprite(int set);
+	void redrawDialogueTexts();
+	// The keys of one poll of the dialogue (kDialogueKey* bits), taken out of
+	// the platform's input; flush takes every direction bit with them.
+	int takeDialogueKeys(bool flush);
+	// One 50 ms frame of the dialogue; false when the dialogue ends.
+	bool runDialogueFrame();
+	// Up, Down, Escape and Return of one poll; false on Escape.
+	bool handleDialogueKeys(int keys);
+	void endDialogue();
+	void loadDialogueFrameSprite();
+	void freeDialogueSprite(int set);
+	// Follows the selected choice once its speech has ended; false when the
+	// dialogue ends there.
+	bool followDialogueChoice();
 
 	// bag/: the bag screen and the overlays of the scene view
 	void handleBag();
@@ -223,8 +243,8 @@ public:
 		kSndIsDone = 22, // 1 when the last sound started here has ended
 	};
 	int win16_sndPlaySound(unsigned op, const char *name);
-	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
-	                       int dstWidth, int dstY, int dstX);
+	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX,
+						   int dstHeight, int dstWidth, int dstY, int dstX);
 
 	// Members, in the order of the game state.
 	bool _isDemo = false;
@@ -280,6 +300,10 @@ public:
 	int _dialogueChoiceNum = 0;
 	bool _dialogueSpeechPlaying = false;
 	int _dialogueTextX = 0, _dialogueTextY = 0, _dialogueTextW = 0, _dialogueTextH = 0;
+	// The node or result a choice leads to, copied out of the choice before
+	// the node changes; the dialogue's own, so that a scene exit chosen in
+	// the same script pass keeps its name in _nextSceneScn.
+	char _dialogueNextId[128] = {};
 
 	char *_sceneDescriptionData = nullptr;
 	int _sceneDescriptionSize = 0;
