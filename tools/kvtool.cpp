@@ -18,6 +18,7 @@ const Command kCommands[] = {
 	{"frames", "MOVIE.AVI OUT_DIR", cmdFrames},
 	{"disasm", "FILE.MOV", cmdDisasm},
 	{"asm", "IN.txt OUT.bin", cmdAsm},
+	{"save", "FILE", cmdSave},
 	{nullptr, nullptr, nullptr},
 };
 

@@ -10,9 +10,11 @@
 
 #include "game/random.h"
 #include "game/records.h"
+#include "saveload/save_file.h"
 #include "script/script.h"
 
 #include <cstdint>
+#include <memory>
 
 class FileSystem;
 class Mixer;
@@ -60,7 +62,7 @@ public:
 	void drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
 	void copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst);
 	void copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
-	                                   int low, int high);
+									   int low, int high);
 	const uint8_t *unpackFrameSprite(int n);
 
 	// game/music.cpp
@@ -203,7 +205,9 @@ public:
 	void handleBag();
 	void drawSceneOverlays();
 
-	// saveload/
+	// saveload/: saveState writes the slot's file; loadState reads it in two
+	// passes around the scene switch (firstPass: check the whole file, enter
+	// its scene-start variables and request its scene; then the rest).
 	void saveState(int slot);
 	void loadState(int slot, bool firstPass);
 
@@ -216,8 +220,8 @@ public:
 		kSndIsDone = 22, // 1 when the last sound started here has ended
 	};
 	int win16_sndPlaySound(unsigned op, const char *name);
-	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
-	                       int dstWidth, int dstY, int dstX);
+	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX,
+						   int dstHeight, int dstWidth, int dstY, int dstX);
 
 	// Members, in the order of the game state.
 	bool _isDemo = false;
@@ -339,6 +343,11 @@ public:
 	int _sceneConditionsCount = 0;
 	SceneObjectStatus _sceneObjectStatusTable[NUM_SCENE_OBJECT_STATUS] = {};
 
+	// A saved game checked by the first pass of a load, applied by the second.
+	std::unique_ptr<SaveFile> _stagedLoad;
+	int _stagedLoadSlot = 0;
+	int16_t _varsBeforeLoad[NUM_VARS] = {}; // _varsTable as it was before that first pass
+
 private:
 	void freeTablePointers();
 	// resources/: loadWGP telling whether the file was taken; a refused file
@@ -346,6 +355,10 @@ private:
 	bool loadBackground(const char *name);
 	void loadGlobalSprites();
 	void fillGlobalSpriteSlots(uint32_t dataSize);
+	// saveload/
+	std::unique_ptr<SaveFile> readStateFile(const char *name);
+	void applySceneStart(const SaveFile &s);
+	void applySavedState(SaveFile &s);
 };
 
 // Names the main loop knows.
