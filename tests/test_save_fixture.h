@@ -120,6 +120,7 @@ inline void fillSaveState(Game &g, int seed) {
 	g._bagPosY = 30;
 	addBagPicture(g, "KEY", 3, 2, 0, uint8_t(seed));
 	addBagPicture(g, "ROPE", 5, 4, 3, uint8_t(seed + 1));
+	addBagPicture(g, "LAMP", 2, 9, 1, uint8_t(seed + 2));
 	g._currentBagObject = 1;
 	g._currentBagAction = 3;
 	snprintf(g._currentMusic, sizeof(g._currentMusic), "..\\midi\\caves.mid");
@@ -201,4 +202,20 @@ struct GameSnapshot {
 		memset(&game[at], 0, sizeof(T));
 	}
 	bool operator==(const GameSnapshot &o) const { return game == o.game && bag == o.bag; }
+	// The same test on a running game, without taking a snapshot of it.
+	bool matches(const Game &g) const {
+		if (memcmp(game.data(), &g, sizeof(Game)) != 0) {
+			return false;
+		}
+		size_t at = 0;
+		for (const BagObject &o : g._bagObjectsTable) {
+			if (o.data) {
+				if (at + o.dataSize > bag.size() || memcmp(&bag[at], o.data, o.dataSize) != 0) {
+					return false;
+				}
+				at += o.dataSize;
+			}
+		}
+		return at == bag.size();
+	}
 };

@@ -382,7 +382,7 @@ bool readSaveFile(SaveReader &r, SaveFile *s) {
 		!readBagSelection(r, s) || !readMusic(r, s)) {
 		return false;
 	}
-	return r.left() == 0 || r.fail("%u bytes after the end", r.left());
+	return r.left() == 0 || r.fail("extra bytes after the end (%u)", r.left());
 }
 
 // A bag picture is one raw sprite: width - 1 and height - 1, then every pixel.
