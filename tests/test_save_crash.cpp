@@ -82,6 +82,11 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSave) {
 			}
 			_exit(0);
 		}
+		// Every other round lets the child finish a save first, so that the
+		// kills fall on later saves too.
+		for (int wait = 0; round % 2 && wait < 2000 && rig.slotBytes(1) != savedB; ++wait) {
+			usleep(1000);
+		}
 		usleep(useconds_t(rnd() % 4000));
 		kill(child, SIGKILL);
 		int status = 0;
@@ -91,7 +96,6 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSave) {
 			<< "round " << round << ": a file of " << now.size() << " bytes in slot 1";
 		sawNew += now == savedB;
 	}
-	// The kills landed at different moments of the loop.
 	EXPECT_GT(sawNew, 0);
 }
 

@@ -62,7 +62,7 @@ public:
 	void drawSpriteMirrored(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
 	void copyBitmapRect(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst);
 	void copyBitmapRectExcludingColors(int x, int y, int w, int h, const SceneBitmap *src, SceneBitmap *dst,
-									   int low, int high);
+	                                   int low, int high);
 	const uint8_t *unpackFrameSprite(int n);
 
 	// game/music.cpp
@@ -220,8 +220,8 @@ public:
 		kSndIsDone = 22, // 1 when the last sound started here has ended
 	};
 	int win16_sndPlaySound(unsigned op, const char *name);
-	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX,
-						   int dstHeight, int dstWidth, int dstY, int dstX);
+	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX, int dstHeight,
+	                       int dstWidth, int dstY, int dstX);
 
 	// Members, in the order of the game state.
 	bool _isDemo = false;

@@ -3,6 +3,7 @@
 #include "platform/systemstub.h"
 #include "shell/util.h"
 
+
 // Windows virtual-key codes of the keys the scripts can test.
 enum {
 	kVkReturn = 13,
