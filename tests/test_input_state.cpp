@@ -19,7 +19,7 @@ protected:
 
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "");
-		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), ".", "MUSIC"));
+		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), dir.path().c_str(), "MUSIC"));
 		g->resetGameState();
 		g->_switchScene = false;
 	}

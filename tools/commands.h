@@ -25,6 +25,7 @@ int cmdFrames(int argc, char *argv[]);
 int cmdDisasm(int argc, char *argv[]);
 int cmdAsm(int argc, char *argv[]);
 int cmdFont(int argc, char *argv[]);
+int cmdSave(int argc, char *argv[]);
 
 // kvtool info of an AVI movie (tools/info_movie.cpp); returns the exit status.
 int infoMovie(const char *path);

@@ -19,6 +19,7 @@ const Command kCommands[] = {
 	{"disasm", "FILE.MOV", cmdDisasm},
 	{"asm", "IN.txt OUT.bin", cmdAsm},
 	{"font", "OUT.png", cmdFont},
+	{"save", "FILE", cmdSave},
 	{nullptr, nullptr, nullptr},
 };
 

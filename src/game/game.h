@@ -10,9 +10,11 @@
 
 #include "game/random.h"
 #include "game/records.h"
+#include "saveload/save_file.h"
 #include "script/script.h"
 
 #include <cstdint>
+#include <memory>
 
 class FileSystem;
 class Mixer;
@@ -230,7 +232,9 @@ public:
 	void drawBag(int x, int y);
 	void drawSceneOverlays();
 
-	// saveload/
+	// saveload/: saveState writes the slot's file; loadState reads it in two
+	// passes around the scene switch (firstPass: check the whole file, enter
+	// its scene-start variables and request its scene; then the rest).
 	void saveState(int slot);
 	void loadState(int slot, bool firstPass);
 
@@ -370,6 +374,11 @@ public:
 	int _sceneConditionsCount = 0;
 	SceneObjectStatus _sceneObjectStatusTable[NUM_SCENE_OBJECT_STATUS] = {};
 
+	// A saved game checked by the first pass of a load, applied by the second.
+	std::unique_ptr<SaveFile> _stagedLoad;
+	int _stagedLoadSlot = 0;
+	int16_t _varsBeforeLoad[NUM_VARS] = {}; // _varsTable as it was before that first pass
+
 private:
 	void freeTablePointers();
 	// resources/: loadWGP telling whether the file was taken; a refused file
@@ -392,6 +401,11 @@ private:
 	void drawGameOverPicture();
 	void drawCurrentBagObject();
 	void drawLifeBar();
+
+	// saveload/
+	std::unique_ptr<SaveFile> readStateFile(const char *name);
+	void applySceneStart(const SaveFile &s);
+	void applySavedState(SaveFile &s);
 };
 
 // Names the main loop knows.

@@ -43,7 +43,8 @@ void Game::updateKeysPressedTable() {
 		in.slotStep = 0;
 	}
 	// Load comes before save: both in one frame start the load, then save the
-	// state of the scene not yet switched into the same slot.
+	// game as it was before the load into the same slot; the load goes on
+	// with the file it has already read.
 	if (in.loadRequested) {
 		in.loadRequested = false;
 		loadState(_stateSlot, true);

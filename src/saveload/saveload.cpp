@@ -1,14 +1,127 @@
+// Saving and the two passes of loading a saved game.
+//
+// The first pass of a load reads and checks the whole file; only a sound
+// file changes the game: the music stops, its scene-start variables become
+// the current ones, its scene becomes the pending switch, and the checked
+// record is kept. The main loop then parses that scene, which builds it as it
+// was when it was entered, and the second pass puts the kept record's
+// objects, boxes, variables, statuses, bag and music over it. A file that
+// fails the check is refused with its reason and the game goes on untouched.
+
 #include "game/game.h"
 
+#include "saveload/atomic_file.h"
+#include "saveload/save_file.h"
 #include "shell/util.h"
 
-// Saved games are not written or read yet.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+static_assert(sizeof(Game::_nextSceneScn) == kSaveSceneNameSize, "the scene name fits _nextSceneScn");
+static_assert(sizeof(Game::_currentMusic) == kSaveMusicNameSize, "the music name fits _currentMusic");
+
 void Game::saveState(int slot) {
-	warning("Saving is not available (slot %d)", slot);
+	char name[kSavePathSize];
+	SaveWriter w;
+	if (!makeSaveFileName(_savePath, slot, name, sizeof(name)) || !w.ok()) {
+		warning("Unable to save game state to file '%s'", name);
+		return;
+	}
+	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
+	// A load asked for in the same frame has already put the saved game's
+	// variables in _varsTable; the save keeps the game from before the load.
+	const bool loadPending = _loadState && _stagedLoad;
+	writeSaveFile(*this, loadPending ? _varsBeforeLoad : _varsTable, w);
+	if (!writeFileAtomically(name, w.data(), w.size())) {
+		warning("Unable to save game state to file '%s'", name);
+		return;
+	}
+	debug(kDebugInfo, "Saved state to slot %d", slot);
 }
 
 void Game::loadState(int slot, bool firstPass) {
-	if (firstPass) {
-		warning("Loading is not available (slot %d)", slot);
+	char name[kSavePathSize];
+	if (!makeSaveFileName(_savePath, slot, name, sizeof(name))) {
+		warning("Unable to load game state to file '%s'", name);
+		return;
 	}
+	std::unique_ptr<SaveFile> s;
+	if (!firstPass && _stagedLoad && _stagedLoadSlot == slot) {
+		s = std::move(_stagedLoad);
+	} else {
+		s = readStateFile(name);
+	}
+	if (!s) {
+		return;
+	}
+	if (!firstPass && strcmp(s->sceneName, _currentSceneScn) != 0) {
+		// The switch went elsewhere (a script chose an exit in the frame of
+		// the load): the saved objects belong to another scene.
+		warning("Game state of slot %d is for scene '%s', not '%s'", slot, s->sceneName, _currentSceneScn);
+		return;
+	}
+	stopMusic();
+	if (firstPass) {
+		memcpy(_varsBeforeLoad, _varsTable, sizeof(_varsBeforeLoad));
+	}
+	applySceneStart(*s);
+	if (firstPass) {
+		_switchScene = true;
+		_stagedLoad = std::move(s);
+		_stagedLoadSlot = slot;
+		return;
+	}
+	applySavedState(*s);
+	debug(kDebugInfo, "Loaded state from slot %d scene '%s'", slot, _nextSceneScn);
+}
+
+// The whole file, checked; null after a warning naming the file.
+std::unique_ptr<SaveFile> Game::readStateFile(const char *name) {
+	std::unique_ptr<SaveFile> s(new (std::nothrow) SaveFile);
+	char why[160] = "no memory for a saved game";
+	const SaveLoadResult result = s ? loadSaveFile(name, s.get(), why, sizeof(why)) : kSaveDamaged;
+	if (result == kSaveMissing) {
+		warning("Unable to load game state to file '%s'", name);
+	} else if (result == kSaveDamaged) {
+		warning("Refusing damaged game state file '%s': %s", name, why);
+	}
+	return result == kSaveLoaded ? std::move(s) : nullptr;
+}
+
+// Fields 1 and 2: the variables as they were when the saved scene was
+// entered, and that scene's name.
+void Game::applySceneStart(const SaveFile &s) {
+	memcpy(_varsTable, s.varsSceneStart, s.varsSceneStartCount * sizeof(_varsTable[0]));
+	memcpy(_nextSceneScn, s.sceneName, sizeof(_nextSceneScn));
+}
+
+// Fields 3 to 12, over the scene the switch has just built. The bag pictures
+// move from the record into the bag.
+void Game::applySavedState(SaveFile &s) {
+	_sceneObjectsCount = s.objectsCount;
+	memcpy(_sceneObjectsTable, s.objects, s.objectsCount * sizeof(SceneObject));
+	memcpy(_boxesCountTable, s.boxesCount, s.boxCountsCount * sizeof(_boxesCountTable[0]));
+	const int n = s.boxRecordsCount;
+	KV_CHECK((n % 10) == 0);
+	memcpy(_boxesTable, s.boxes, (n / kBoxesPerGroup) * sizeof(_boxesTable[0]));
+	memcpy(_varsTable, s.vars, s.varsCount * sizeof(_varsTable[0]));
+	memcpy(_sceneObjectStatusTable, s.status, s.statusCount * sizeof(SceneObjectStatus));
+	_bagPosX = s.bagPosX;
+	_bagPosY = s.bagPosY;
+	_currentBagObject = s.currentBagObject;
+	for (BagObject &b : _bagObjectsTable) {
+		free(b.data);
+		b = BagObject();
+	}
+	const int count = s.bagObjectsCount;
+	KV_CHECK(count <= Game::NUM_BAG_OBJECTS);
+	for (int i = 0; i < count; ++i) {
+		_bagObjectsTable[i] = s.bagObjects[i];
+		s.bagObjects[i].data = nullptr;
+	}
+	_bagObjectsCount = count;
+	_currentBagAction = s.currentBagAction;
+	_musicTrack = s.musicTrack;
+	memcpy(_currentMusic, s.currentMusic, sizeof(_currentMusic));
 }
