@@ -9,6 +9,7 @@
 #include "mov_reader.h"
 #include "spr.h"
 
+#include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "resources/wgp.h"
@@ -52,7 +53,7 @@ static std::string frameText(const uint8_t *data, size_t size) {
 		return std::string("damaged: ") + why;
 	}
 	char buf[64];
-	snprintf(buf, sizeof(buf), "sprite %d x %d", (out[0] | (out[1] << 8)) + 1, (out[2] | (out[3] << 8)) + 1);
+	snprintf(buf, sizeof(buf), "sprite %d x %d", rawSpriteWidth(out.data()), rawSpriteHeight(out.data()));
 	return buf;
 }
 
@@ -151,7 +152,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 		if (file.size() < offset ||
 			!readPackedStreamHeader(file.data() + offset, file.size() - offset, &hdr) ||
 			packedStreamSize(hdr) > file.size() - offset ||
-			hdr.unpackedSize > uint64_t(hdr.units) * 16 * 80) {
+			hdr.unpackedSize > packedStreamMaxUnpackedSize(hdr)) {
 			continue;
 		}
 		std::vector<uint8_t> out(hdr.unpackedSize);
@@ -161,8 +162,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 			   (hdr.units + kPackedBlockUnits - 1) / kPackedBlockUnits, hdr.unpackedSize);
 		uint32_t spriteSize;
 		if (r.status == kUnpackOk && rawSpriteFits(out.data(), r.written, &spriteSize)) {
-			printf(" (a sprite of %d x %d first)", (out[0] | (out[1] << 8)) + 1,
-				   (out[2] | (out[3] << 8)) + 1);
+			printf(" (a sprite of %d x %d first)", rawSpriteWidth(out.data()), rawSpriteHeight(out.data()));
 		}
 		printf(", %d bad checksums\n", r.badChecksums);
 		if (r.status != kUnpackOk) {

@@ -9,6 +9,7 @@
 #include "bytes.h"
 #include "spr.h"
 
+#include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "resources/wgp.h"
@@ -87,8 +88,8 @@ struct Sheet {
 		for (const auto &row : rows) {
 			int w = 0, h = 0;
 			for (const Bytes &s : row) {
-				w += (s[0] | (s[1] << 8)) + 2;
-				h = std::max(h, (s[2] | (s[3] << 8)) + 2);
+				w += rawSpriteWidth(s.data()) + 1;
+				h = std::max(h, rawSpriteHeight(s.data()) + 1);
 			}
 			img.width = std::max(img.width, w);
 			img.height += h;
@@ -100,7 +101,7 @@ struct Sheet {
 		for (const auto &row : rows) {
 			int left = 0, h = 0;
 			for (const Bytes &s : row) {
-				const int sw = (s[0] | (s[1] << 8)) + 1, sh = (s[2] | (s[3] << 8)) + 1;
+				const int sw = rawSpriteWidth(s.data()), sh = rawSpriteHeight(s.data());
 				for (int y = 0; y < sh; ++y) {
 					for (int x = 0; x < sw; ++x) {
 						const uint8_t c = s[4 + size_t(sh - 1 - y) * sw + x];

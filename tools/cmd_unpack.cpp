@@ -8,10 +8,6 @@
 
 #include <cstdio>
 
-// A token of 26 bits gives at most 256 bytes: a header announcing more than
-// that for its length is not believed (and nothing that large is allocated).
-static const uint64_t kMaxBytesPerUnit = 16 * 80;
-
 int cmdUnpack(int argc, char *argv[]) {
 	if (argc != 2) {
 		return commandUsage("unpack");
@@ -27,7 +23,9 @@ int cmdUnpack(int argc, char *argv[]) {
 		fprintf(stderr, "kvtool unpack: '%s': %s\n", name, unpackStatusText(kUnpackTruncated));
 		return 1;
 	}
-	if (hdr.unpackedSize > uint64_t(hdr.units) * kMaxBytesPerUnit) {
+	// A header announcing more than its units can give is not believed, and
+	// nothing that large is allocated.
+	if (hdr.unpackedSize > packedStreamMaxUnpackedSize(hdr)) {
 		fprintf(stderr, "kvtool unpack: '%s': %u bytes cannot come from %u units\n", name, hdr.unpackedSize,
 				hdr.units);
 		return 1;
