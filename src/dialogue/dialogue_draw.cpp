@@ -25,30 +25,7 @@ void Game::redrawDialogueBackground() {
 	if (!_bitmapBuffer1.bits || !_bitmapBuffer3.bits) {
 		return;
 	}
-	sortObjectsByDepth();
-	const int bitmapH = _bitmapBuffer1.h + 1;
-	int prev = -1;
-	for (int i = 0; i < _sceneObjectsCount; ++i) {
-		const SceneObject *o = _sortedSceneObjectsTable[i];
-		if (o->statePrev != kObjectAnimated && o->statePrev != kObjectStill) {
-			continue;
-		}
-		if (prev >= 0) {
-			redrawObjectBoxes(prev, i);
-		}
-		if (const uint8_t *sprite = unpackFrameSprite(o->frameNumPrev)) {
-			const int row = int16_t(bitmapH - o->yPrev - _sceneObjectFramesTable[o->frameNumPrev].height);
-			if (o->flipPrev == kFlipMirrored) {
-				drawSpriteMirrored(o->xPrev, row, sprite, &_bitmapBuffer1);
-			} else {
-				drawSprite(o->xPrev, row, sprite, &_bitmapBuffer1);
-			}
-		}
-		prev = i;
-	}
-	if (prev >= 0) {
-		redrawObjectBoxes(prev, prev);
-	}
+	composeObjects(true);
 	const int w = (_bitmapBuffer1.w < kScreenWidth) ? _bitmapBuffer1.w + 1 : kScreenWidth;
 	const int h = (_bitmapBuffer1.h < kScreenHeight) ? _bitmapBuffer1.h + 1 : kScreenHeight;
 	_stub->copyRect(0, 0, w, h, _bitmapBuffer1.bits, _bitmapBuffer1.pitch, false);

@@ -155,39 +155,48 @@ const uint8_t *Game::unpackFrameSprite(int n) {
 	return _tempDecodeBuffer;
 }
 
+// The objects shown, by depth, into _bitmapBuffer1, with the foreground
+// boxes between them: as they will be drawn next (the plain fields), or as
+// they were drawn last (the Prev fields, for the dialogue's background).
+void Game::composeObjects(bool asDrawnLast) {
+	sortObjectsByDepth();
+	const int bitmapH = _bitmapBuffer1.h + 1;
+	int prev = -1;
+	for (int i = 0; i < _sceneObjectsCount; ++i) {
+		const SceneObject *o = _sortedSceneObjectsTable[i];
+		const int16_t state = asDrawnLast ? o->statePrev : o->state;
+		if (state != kObjectAnimated && state != kObjectStill) {
+			continue;
+		}
+		if (prev >= 0) {
+			redrawObjectBoxes(prev, i);
+		}
+		const int16_t x = asDrawnLast ? o->xPrev : o->x, y = asDrawnLast ? o->yPrev : o->y;
+		const int16_t frameNum = asDrawnLast ? o->frameNumPrev : o->frameNum;
+		const int16_t flip = asDrawnLast ? o->flipPrev : o->flip;
+		const uint8_t *sprite = unpackFrameSprite(frameNum);
+		const bool hidden =
+			!asDrawnLast && _isDemo && _sceneNumber == kDemoHiddenObjectScene && i == kDemoHiddenDrawingEntry;
+		if (sprite && !hidden) {
+			const int row = int16_t(bitmapH - y - _sceneObjectFramesTable[frameNum].height);
+			if (flip == kFlipMirrored) {
+				drawSpriteMirrored(x, row, sprite, &_bitmapBuffer1);
+			} else {
+				drawSprite(x, row, sprite, &_bitmapBuffer1);
+			}
+		}
+		prev = i;
+	}
+	if (prev >= 0) {
+		redrawObjectBoxes(prev, prev);
+	}
+}
+
 void Game::redrawObjects() {
 	if (!_bitmapBuffer1.bits || !_bitmapBuffer3.bits) {
 		return;
 	}
-	sortObjectsByDepth();
-	const int bitmapH = _bitmapBuffer1.h + 1;
-	if (_sceneObjectsCount > 0) {
-		int prev = -1;
-		for (int i = 0; i < _sceneObjectsCount; ++i) {
-			const SceneObject *o = _sortedSceneObjectsTable[i];
-			if (o->state != kObjectAnimated && o->state != kObjectStill) {
-				continue;
-			}
-			if (prev >= 0) {
-				redrawObjectBoxes(prev, i);
-			}
-			const uint8_t *sprite = unpackFrameSprite(o->frameNum);
-			const bool hidden =
-				_isDemo && _sceneNumber == kDemoHiddenObjectScene && i == kDemoHiddenDrawingEntry;
-			if (sprite && !hidden) {
-				const int row = int16_t(bitmapH - o->y - _sceneObjectFramesTable[o->frameNum].height);
-				if (o->flip == kFlipMirrored) {
-					drawSpriteMirrored(o->x, row, sprite, &_bitmapBuffer1);
-				} else {
-					drawSprite(o->x, row, sprite, &_bitmapBuffer1);
-				}
-			}
-			prev = i;
-		}
-		if (prev >= 0) {
-			redrawObjectBoxes(prev, prev);
-		}
-	}
+	composeObjects(false);
 	if (_sceneNumber != kSceneNumberNoOverlays && _sceneObjectsCount > 0) {
 		drawSceneOverlays();
 	}

@@ -62,6 +62,7 @@ public:
 
 	// game/draw.cpp
 	void redrawObjects();
+	void composeObjects(bool asDrawnLast);
 	void sortObjectsByDepth();
 	void redrawObjectBoxes(int prevNum, int nextNum);
 	void drawSprite(int x, int y, const uint8_t *sprite, SceneBitmap *dst);
