@@ -21,7 +21,7 @@ const char *const kGuardScript = "statement\n"
 TEST(BagMainLoop, ASelectedObjectAndActionLeadAScriptToItsExit) {
 	const BagScene scene(false, kGuardScript, 585, 23);
 	BagSceneRun run(scene, "bag-mainloop");
-	Game &g = run.g;
+	Game &g = *run.g;
 	run.check(
 		6,
 		[&g]() {

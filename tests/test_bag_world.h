@@ -6,14 +6,15 @@
 #pragma once
 
 #include "data_dir.h"
+#include "game_rig.h"
 #include "global_files.h"
 #include "mov.h"
 #include "picture.h"
+#include "platform/systemstub_headless.h"
 #include "scene_text.h"
 #include "scene_world.h"
 #include "script_asm.h"
 #include "spr.h"
-#include "platform/systemstub_headless.h"
 #include "wgp.h"
 
 #include "game/game.h"
@@ -298,14 +299,11 @@ struct BagState {
 
 // A game with the global files loaded and objects in the scene's place, for
 // the bag loop alone: no scene is drawn, the screen starts black.
-class BagBench {
+class BagBench : public GameRig {
 public:
-	DataDir dir;
-	SystemStub_Headless stub;
 	GlobalFiles files;
 	Picture palette = makePicture(4, 4, kPictureScene, 9);
 	std::vector<Picture> objects;
-	std::unique_ptr<Game> g;
 
 	explicit BagBench(bool demo) : files(drawGlobalFiles(demo)) {
 		dir.addStartupScene();
@@ -313,7 +311,7 @@ public:
 			dir.add("-00.SCN", Bytes());
 		}
 		addGlobalFiles(dir, files, demo);
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
+		start();
 		stub.init("bag", 640, 480);
 		g->allocateBuffers();
 		g->loadGlobalResources();
@@ -436,16 +434,14 @@ inline void passTitles(SystemStub_Headless &stub) {
 
 // A BagScene run through Game::mainLoop, with checks scheduled at chosen
 // presents; every failed check lands in problems.
-class BagSceneRun {
+class BagSceneRun : public GameRig {
 public:
 	const BagScene &scene;
-	SystemStub_Headless stub;
-	Game g;
 	std::vector<std::string> problems;
 	Canvas shownBeforeBag; // the scene view the bag opened over
 
-	BagSceneRun(const BagScene &s, const std::string &name)
-		: scene(s), g(&stub, s.dir.path().c_str(), ".", "MUSIC"), _name(name) {
+	BagSceneRun(const BagScene &s, const std::string &name) : GameRig(s.dir), scene(s), _name(name) {
+		start();
 		passTitles(stub);
 	}
 
@@ -460,27 +456,27 @@ public:
 	// Picture present is the scene view.
 	void compareScene(int present) {
 		stub.at(present, [this, present](SystemStub_Headless &) {
-			compare(present, scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown)));
+			compare(present, scene.sceneView(viewOf(*g, scene.objects, kSceneFrameShown)));
 		});
 	}
 	// Picture present is the last scene view before it, which the bag
 	// opens over; the bag keeps it.
 	void rememberSceneView(int present) {
 		stub.at(present, [this](SystemStub_Headless &) {
-			shownBeforeBag = scene.sceneView(viewOf(g, scene.objects, kSceneFrameShown));
+			shownBeforeBag = scene.sceneView(viewOf(*g, scene.objects, kSceneFrameShown));
 		});
 	}
 	// Picture present is the bag over that scene view.
 	void compareBag(int present) {
 		stub.at(present, [this, present](SystemStub_Headless &) {
-			compare(present, scene.bagOver(shownBeforeBag, viewOf(g, scene.objects, kBagPassShown)));
+			compare(present, scene.bagOver(shownBeforeBag, viewOf(*g, scene.objects, kBagPassShown)));
 		});
 	}
 	// Runs the main loop; what it wrote on the error stream goes with the
 	// problems.
 	::testing::AssertionResult run() {
 		testing::internal::CaptureStderr();
-		g.mainLoop();
+		g->mainLoop();
 		const std::string err = testing::internal::GetCapturedStderr();
 		if (problems.empty()) {
 			return ::testing::AssertionSuccess();

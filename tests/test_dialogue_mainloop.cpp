@@ -32,10 +32,7 @@ void addSpeech(DataDir &dir) {
 	dir.add("..\\wav\\yes.wav", speechOf(1500, 700));
 }
 
-struct GameRun {
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
+struct GameRun : GameRig {
 	int dialoguePresents = 0;       // pictures shown while a dialogue was loaded
 	std::vector<std::string> exits; // _nextSceneScn while a dialogue was on screen
 	int gardenFrames = 0;
@@ -45,7 +42,7 @@ struct GameRun {
 	explicit GameRun(const std::string &heroScript) {
 		writeDialogueGame(dir, heroScript, shallWeGo());
 		addSpeech(dir);
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "MUSIC"));
+		start();
 		for (int i = 1; i <= 3; ++i) {
 			press(i, [](InputState &in, bool on) { in.returnPressed = on; });
 		}
@@ -155,7 +152,8 @@ TEST(DialogueMainLoop, KvtoolRenderShowsTheDialogueScreen) {
 	ASSERT_TRUE(runQuiet("convert '" + png + "' -depth 8 rgb:'" + raw + "'"));
 	const std::vector<unsigned char> rendered = readFileBytes(raw);
 
-	SystemStub_Headless stub;
+	GameRig rig(world);
+	SystemStub_Headless &stub = rig.stub;
 	for (int i : {1, 2, 3, 6}) {
 		stub.at(i, [i](SystemStub_Headless &s) {
 			(i == 6 ? s._input.spacePressed : s._input.returnPressed) = true;
@@ -164,7 +162,7 @@ TEST(DialogueMainLoop, KvtoolRenderShowsTheDialogueScreen) {
 			(i == 6 ? s._input.spacePressed : s._input.returnPressed) = false;
 		});
 	}
-	Game g(&stub, world.path().c_str(), ".", "MUSIC");
+	Game &g = rig.start();
 	int dialoguePictures = 0;
 	std::function<void(SystemStub_Headless &)> count = [&](SystemStub_Headless &s) {
 		if (g._dialogueDataState == kDialogueDataLoaded && ++dialoguePictures == 4) {

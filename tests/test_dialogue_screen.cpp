@@ -159,8 +159,9 @@ TEST(DialogueScreen, FramesOfTheDialogueAndTheSceneAfterIt) {
 		.entry({"j1", false, "3", "..\\wav\\c.wav", choices[2]});
 	world.dir.add(kTalkFile, textBytes(dlg.text()));
 
-	SystemStub_Headless stub;
-	Game g(&stub, world.dir.path().c_str(), ".", "MUSIC");
+	GameRig rig(world.dir);
+	SystemStub_Headless &stub = rig.stub;
+	Game &g = rig.start();
 	for (int i = 1; i <= kTitles; ++i) {
 		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		stub.at(i + 1, [](SystemStub_Headless &s) { s._input.returnPressed = false; });

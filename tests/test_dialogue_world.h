@@ -13,13 +13,14 @@
 
 #include "data_dir.h"
 #include "dialogue_frame.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "picture.h"
+#include "platform/systemstub_headless.h"
 #include "scene_text.h"
 #include "scene_world.h"
 #include "script_asm.h"
 #include "spr.h"
-#include "platform/systemstub_headless.h"
 #include "wav.h"
 #include "wgp.h"
 
@@ -113,11 +114,7 @@ struct DialogueStep {
 	std::vector<uint32_t> probes; // the screen at DialogueRig::probeAt
 };
 
-struct DialogueRig {
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::string musicPath; // MUSIC in the data directory
-	std::unique_ptr<Game> g;
+struct DialogueRig : GameRig {
 	Picture room = makePicture(640, 480, kPictureScene, 5);
 	DialogueArt art;
 	std::vector<DialogueStep> trace;
@@ -132,8 +129,7 @@ struct DialogueRig {
 		if (addFiles) {
 			addFiles(dir);
 		}
-		musicPath = dir.path() + "/MUSIC";
-		g.reset(new Game(&stub, dir.path().c_str(), ".", musicPath.c_str()));
+		start(); // music in MUSIC of the data directory
 		stub.init("Kavelto", kScreenWidth, kScreenHeight);
 		g->allocateBuffers();
 		g->loadWGP("..\\wgp\\room.wgp");

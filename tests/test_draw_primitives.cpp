@@ -4,8 +4,7 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
-#include "platform/systemstub_headless.h"
-#include "temp_dir.h"
+#include "game_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,7 @@ struct TestBitmap {
 // A raw sprite whose pixel at column c, row r is value(c, r).
 template <typename F> std::vector<uint8_t> rawSprite(int w, int h, F value) {
 	std::vector<uint8_t> s = {uint8_t((w - 1) & 0xFF), uint8_t((w - 1) >> 8), uint8_t((h - 1) & 0xFF),
-	                          uint8_t((h - 1) >> 8)};
+							  uint8_t((h - 1) >> 8)};
 	for (int r = 0; r < h; ++r) {
 		for (int c = 0; c < w; ++c) {
 			s.push_back(value(c, r));
@@ -40,15 +39,12 @@ template <typename F> std::vector<uint8_t> rawSprite(int w, int h, F value) {
 	return s;
 }
 
-class DrawTest : public testing::Test {
+class DrawTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "");
-		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), ".", "MUSIC"));
-		g->resetGameState();
+		useDataFolder("DATA");
+		start().resetGameState();
 	}
 };
 
@@ -68,8 +64,8 @@ void referenceDrawSprite(int x, int y, const std::vector<uint8_t> &s, TestBitmap
 
 TEST_F(DrawTest, SpritesClipAtEveryEdge) {
 	const auto sprite = rawSprite(7, 5, [](int c, int r) { return uint8_t(c == 3 ? 0 : 1 + c + 10 * r); });
-	const int positions[][2] = {{-5, 2}, {0, 0}, {16, 1}, {18, 9}, {-6, -4}, {3, -4}, {10, 9}, {-7, 0},
-	                            {19, 0}, {4, 10}, {4, -5}, {-100, 3}, {5, 30000}};
+	const int positions[][2] = {{-5, 2}, {0, 0},  {16, 1}, {18, 9}, {-6, -4},  {3, -4},   {10, 9},
+								{-7, 0}, {19, 0}, {4, 10}, {4, -5}, {-100, 3}, {5, 30000}};
 	for (bool mirrored : {false, true}) {
 		for (const auto &p : positions) {
 			TestBitmap got(19, 10, 200), want(19, 10, 200);
@@ -123,8 +119,8 @@ TEST_F(DrawTest, RectangleCopyLimits) {
 	} cases[] = {
 		{0, 0, 8, 6, 8 * 6}, // rows 0..5 of 6: maxY is 5, the rectangle starts below it
 		{0, 5, 8, 1, 0},     // starting on the top stored row: nothing
-		{-2, 0, 4, 1, 2}, {6, 0, 5, 1, 2}, {8, 0, 1, 1, 0}, {0, -1, 1, 2, 1}, {0, 0, 0, 3, 0}, {0, 0, 3, -1, 0},
-		{-3, 0, 3, 1, 0},
+		{-2, 0, 4, 1, 2},    {6, 0, 5, 1, 2},  {8, 0, 1, 1, 0},  {0, -1, 1, 2, 1},
+		{0, 0, 0, 3, 0},     {0, 0, 3, -1, 0}, {-3, 0, 3, 1, 0},
 	};
 	for (const auto &c : cases) {
 		TestBitmap dst(8, 6, 0);

@@ -3,7 +3,7 @@
 // code tests it through a reference to the game, and the function that
 // tested it.
 
-#include "data_dir.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "picture.h"
 #include "quote_regex.h"
@@ -11,7 +11,6 @@
 #include "wgp.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +20,8 @@
 
 namespace {
 
-class FatalCheckTextDeathTest : public ::testing::Test {
+class FatalCheckTextDeathTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
-
 	void SetUp() override {
 		dir.add("..\\wgp\\back.wgp", makeWgpBitmap(makePicture(16, 8, kPictureScene)));
 		dir.add("..\\spr\\three.spr", makeSpr({{makeSolidSprFrame(1, 1, 1), makeSolidSprFrame(1, 1, 2),
@@ -40,8 +35,7 @@ protected:
 		}
 		dir.add("..\\mov\\objects", objects.bytes());
 		dir.addStartupScene();
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		start().allocateBuffers();
 	}
 
 	void loadSprite() {

@@ -4,21 +4,17 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
-#include "platform/systemstub_headless.h"
-#include "temp_dir.h"
+#include "game_rig.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class GameStateTest : public testing::Test {
+class GameStateTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::string data;
 	void SetUp() override {
-		data = dir.mkdirs("DATA");
 		dir.write("DATA/SCN/-01.SCN", "");
+		useDataFolder("DATA");
 	}
 };
 
@@ -34,11 +30,12 @@ TEST_F(GameStateTest, FindsTheStartupScene) {
 		{{"SCN/_01.SCN", "SCN/-00.SCN"}, "_01.SCN", true},
 	};
 	for (const auto &c : cases) {
-		TempDir d;
+		GameRig rig;
 		for (const char *f : c.files) {
-			d.write(std::string("DATA/") + f, "");
+			rig.dir.write(std::string("DATA/") + f, "");
 		}
-		Game g(&stub, (d.path() + "/DATA").c_str(), ".", "MUSIC");
+		rig.useDataFolder("DATA");
+		Game &g = rig.start();
 		ASSERT_NE(g._startupScene, nullptr);
 		EXPECT_STREQ(g._startupScene, c.startup);
 		EXPECT_EQ(g._isDemo, c.demo);
@@ -46,9 +43,9 @@ TEST_F(GameStateTest, FindsTheStartupScene) {
 }
 
 TEST_F(GameStateTest, MissingStartupSceneIsReported) {
-	TempDir empty;
+	GameRig empty;
 	testing::internal::CaptureStderr();
-	Game g(&stub, empty.path().c_str(), ".", "MUSIC");
+	Game &g = empty.start();
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Unable to find startup scene file!\n");
 	EXPECT_EQ(g._startupScene, nullptr);
 	g.resetGameState();
@@ -56,7 +53,7 @@ TEST_F(GameStateTest, MissingStartupSceneIsReported) {
 }
 
 TEST_F(GameStateTest, ResetGameStateRestoresTheStart) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestAnimation(g, "a", 2, 2, 3, 1);
 	addTestBagObject(g, "key");
 	g._boxesCountTable[12] = 3;
@@ -97,7 +94,7 @@ TEST_F(GameStateTest, ResetGameStateRestoresTheStart) {
 }
 
 TEST_F(GameStateTest, ClearSceneDataKeepsTheFirstAnimations) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestAnimation(g, "a", 2, 2, 3, 1);
 	addTestAnimation(g, "b", 3, 1, 4, 2);
 	g._boxesCountTable[0] = 4;
@@ -127,7 +124,7 @@ TEST_F(GameStateTest, ClearSceneDataKeepsTheFirstAnimations) {
 }
 
 TEST_F(GameStateTest, ClearSceneDataAllKeepsTheBag) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestAnimation(g, "a", 2, 2, 3, 1);
 	addTestBagObject(g, "key");
 	g.clearSceneData(-1);
@@ -142,7 +139,7 @@ TEST_F(GameStateTest, ClearSceneDataAllKeepsTheBag) {
 }
 
 TEST_F(GameStateTest, ClearSceneDataOfAnAnimationWithoutMotions) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestAnimation(g, "empty", 1, 0, 0, 0);
 	addTestAnimation(g, "b", 1, 1, 2, 0);
 	g.clearSceneData(0);
@@ -152,7 +149,7 @@ TEST_F(GameStateTest, ClearSceneDataOfAnAnimationWithoutMotions) {
 }
 
 TEST_F(GameStateTest, FindBagObjectByNameIgnoresCase) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestBagObject(g, "Rope");
 	addTestBagObject(g, "key");
 	addTestBagObject(g, "KEY");
@@ -184,7 +181,7 @@ TEST(RandomGenerator, OnlyTheLow16BitsOfTheStateMatter) {
 class GameStateDeathTest : public GameStateTest {};
 
 TEST_F(GameStateDeathTest, AccessorsCheckTheirIndices) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	addTestAnimation(g, "a", 2, 1, 3, 0);
 	EXPECT_EQ(g.derefSceneObject(1), &g._sceneObjectsTable[1]);
 	EXPECT_EQ(g.derefBox(19, 9), &g._boxesTable[19][9]);

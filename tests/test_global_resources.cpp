@@ -2,13 +2,12 @@
 // "..\kavelto.spr" for the full and the demo data set, the overlay.
 
 #include "bytes.h"
-#include "data_dir.h"
+#include "game_rig.h"
 #include "packed.h"
 #include "picture.h"
 #include "wgp.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 #include "quote_regex.h"
 #include "resources/resource.h"
 
@@ -44,11 +43,8 @@ Bytes overlayFile() {
 	return w.take();
 }
 
-class GlobalResourcesTest : public ::testing::Test {
+class GlobalResourcesTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
 	Picture bag = makePicture(50, 30, kPictureScene, 4);
 
 	Game &start(bool demo, int sprites) {
@@ -59,8 +55,7 @@ protected:
 		dir.add("..\\kavelto.wgp", makeWgpPacked(bag));
 		dir.add("..\\kavelto.spr", globalSprFile(sprites));
 		dir.add("..\\kavelto.ovr", overlayFile());
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		GameRig::start().allocateBuffers();
 		g->loadGlobalResources();
 		return *g;
 	}
@@ -141,8 +136,7 @@ TEST_F(GlobalResourcesTest, RefusesASpriteFileLargerThanTheScratchBuffer) {
 	dir.addStartupScene();
 	dir.add("..\\kavelto.wgp", makeWgpBitmap(bag));
 	dir.add("..\\kavelto.ovr", Bytes{1, 2, 3});
-	g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-	g->allocateBuffers();
+	GameRig::start().allocateBuffers();
 	testing::internal::CaptureStderr();
 	g->loadGlobalResources();
 	const std::string err = testing::internal::GetCapturedStderr();
@@ -172,8 +166,7 @@ TEST_F(GlobalResourcesTest, TakesStreamsStoredShort) {
 	dir.add("..\\kavelto.ovr", ovr.data());
 	dir.add("..\\kavelto.wgp", makeWgpBitmap(bag));
 	dir.addStartupScene();
-	g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-	g->allocateBuffers();
+	GameRig::start().allocateBuffers();
 	testing::internal::CaptureStderr();
 	g->loadGlobalResources();
 	EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -243,16 +236,16 @@ TEST_F(GlobalResourcesDeathTest, RefusesAClaimedSizeItsUnitsCannotGive) {
 			 std::to_string(units) + " units!"},
 	};
 	for (const auto &c : cases) {
-		DataDir data;
-		data.addStartupScene();
-		data.add("..\\kavelto.wgp", makeWgpBitmap(bag));
-		data.add("..\\kavelto.ovr", overlayFile());
-		data.add("..\\kavelto.spr", c.file);
-		std::unique_ptr<Game> game(new Game(&stub, data.path().c_str(), ".", "."));
-		game->allocateBuffers();
-		EXPECT_EXIT(loadWithAddressSpaceLimit(*game), ::testing::ExitedWithCode(0), quoteRegex(c.message))
+		GameRig rig;
+		rig.dir.addStartupScene();
+		rig.dir.add("..\\kavelto.wgp", makeWgpBitmap(bag));
+		rig.dir.add("..\\kavelto.ovr", overlayFile());
+		rig.dir.add("..\\kavelto.spr", c.file);
+		Game &game = rig.start();
+		game.allocateBuffers();
+		EXPECT_EXIT(loadWithAddressSpaceLimit(game), ::testing::ExitedWithCode(0), quoteRegex(c.message))
 			<< c.what;
-		game->freeBuffers();
+		game.freeBuffers();
 	}
 }
 

@@ -1,26 +1,24 @@
 // The game's key and mouse tables built from the platform's input members,
 // and the keys the engine handles itself: life bar, save slots, restart.
 
+#include "game_rig.h"
+
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 #include "shell/util.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class InputStateTest : public testing::Test {
+class InputStateTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
 	uint16_t savedMask = g_debugMask;
 
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "");
-		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), dir.path().c_str(), "MUSIC"));
-		g->resetGameState();
+		useDataFolder("DATA");
+		savePath = dir.path();
+		start().resetGameState();
 		g->_switchScene = false;
 	}
 	void TearDown() override { g_debugMask = savedMask; }

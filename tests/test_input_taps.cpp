@@ -5,6 +5,7 @@
 // as they always did.
 
 #include "avi.h"
+#include "game_rig.h"
 #include "scene_world.h"
 #include "sdl_events.h"
 #include "temp_dir.h"
@@ -86,7 +87,8 @@ std::vector<int> pressedKeys(const Game &g) {
 
 TEST(InputTaps, TitlePicturesAndFramesSeeEachTapOnce) {
 	SceneWorld world;
-	TapStub stub;
+	GameRigOn<TapStub> rig(world.dir);
+	TapStub &stub = rig.stub;
 	// Presents 1 to 3 are the title pictures, then one a frame.
 	for (int n = 1; n <= 3; ++n) {
 		stub.afterPresent[n] = [] { tapKey(SDLK_RETURN); };
@@ -94,7 +96,7 @@ TEST(InputTaps, TitlePicturesAndFramesSeeEachTapOnce) {
 	stub.afterPresent[4] = tapEverything;
 	stub.afterPresent[6] = [] { EXPECT_TRUE(pushKey(SDLK_DOWN, true)); };
 	stub.afterPresent[8] = [] { EXPECT_TRUE(pushKey(SDLK_DOWN, false)); };
-	Game g(&stub, world.dir.path().c_str(), ".", "MUSIC");
+	Game &g = rig.start();
 	testing::internal::CaptureStderr();
 	const bool started = g.startUp();
 	const int titlePolls = stub.polls;

@@ -10,6 +10,7 @@
 // process on the headless platform.
 
 #include "data_dir.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "oracle_tools.h"
 #include "picture.h"
@@ -107,14 +108,15 @@ TEST(KvtoolRender, ComposesWhatTheGameShows) {
 	const std::vector<unsigned char> rendered = rgbPixels(png, dir);
 
 	// The same run in this process.
-	SystemStub_Headless stub;
+	GameRig rig(world);
+	SystemStub_Headless &stub = rig.stub;
 	for (int i = 1; i <= 3; ++i) {
 		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		stub.at(i + 1, [](SystemStub_Headless &s) { s._input.returnPressed = false; });
 	}
 	stub.at(10, [](SystemStub_Headless &s) { s._input.directionMask |= kDirectionRight; });
 	stub.at(11, [](SystemStub_Headless &s) { s._input.directionMask &= uint8_t(~kDirectionRight); });
-	Game g(&stub, world.path().c_str(), ".", "MUSIC");
+	Game &g = rig.start();
 	testing::internal::CaptureStderr();
 	ASSERT_TRUE(g.startUp());
 	for (int n = 0; n < kFrames; ++n) {
@@ -151,11 +153,12 @@ TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 	ASSERT_EQ(r.exitCode, 0) << r.err;
 	const std::vector<unsigned char> rendered = rgbPixels(png, dir);
 
-	SystemStub_Headless stub;
+	GameRig rig(world.dir);
+	SystemStub_Headless &stub = rig.stub;
 	for (int i = 1; i <= 3; ++i) {
 		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 	}
-	Game g(&stub, world.dir.path().c_str(), ".", "MUSIC");
+	Game &g = rig.start();
 	testing::internal::CaptureStderr();
 	ASSERT_TRUE(g.startUp());
 	for (int n = 0; n < frames; ++n) {

@@ -5,30 +5,27 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
+#include "game_rig.h"
 #include "platform/systemstub_headless.h"
 #include "shell/util.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MainLoopTest : public testing::Test {
+class MainLoopTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::string data;
 	uint16_t savedMask = g_debugMask;
 
 	void SetUp() override {
-		data = dir.mkdirs("DATA");
 		dir.write("DATA/SCN/-01.SCN", "");
+		useDataFolder("DATA");
 	}
 	void TearDown() override { g_debugMask = savedMask; }
 
 	// A game started up, with one loaded object so that switches succeed.
 	std::unique_ptr<Game> startedGame() {
-		std::unique_ptr<Game> g(new Game(&stub, data.c_str(), ".", "MUSIC"));
+		std::unique_ptr<Game> g = newGame();
 		g->startUp();
 		addTestAnimation(*g, "obj", 1, 1, 1, 0);
 		return g;
@@ -36,7 +33,7 @@ protected:
 };
 
 TEST_F(MainLoopTest, StartUpBringsUpThePlatformAndResources) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	EXPECT_TRUE(g.startUp());
 	EXPECT_EQ(stub._initCount, 1);
 	EXPECT_EQ(stub._screen._screenW, 640);
@@ -251,7 +248,7 @@ TEST_F(MainLoopTest, MovieNeedsItsFileUnderTheDataPath) {
 class MainLoopDeathTest : public MainLoopTest {};
 
 TEST_F(MainLoopDeathTest, SceneWithoutObjectsIsFatal) {
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = start();
 	EXPECT_EXIT(g.mainLoop(), testing::ExitedWithCode(EXIT_FAILURE), "_sceneObjectsCount != 0");
 }
 

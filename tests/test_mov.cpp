@@ -2,6 +2,7 @@
 
 #include "bytes.h"
 #include "data_dir.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "picture.h"
 #include "quote_regex.h"
@@ -9,7 +10,6 @@
 #include "wgp.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,9 @@ namespace {
 
 // Runs the loaders with a temporary working directory, where the script
 // dumps land, and goes back afterwards.
-class MovTest : public ::testing::Test {
+class MovTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir, work;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
+	DataDir work;
 	std::string oldCwd;
 
 	void SetUp() override {
@@ -43,8 +41,7 @@ protected:
 
 	Game &start() {
 		dir.addStartupScene();
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		GameRig::start().allocateBuffers();
 		return *g;
 	}
 };

@@ -8,6 +8,7 @@
 #include "audio/mixer.h"
 #include "avi.h"
 #include "game/game.h"
+#include "game_rig.h"
 #include "movies/avi_player.h"
 #include "platform/systemstub_headless.h"
 #include "shell/file.h"
@@ -322,15 +323,15 @@ TEST(MovieAudioQueueDeathTest, StreamLengthMustBeWholeStereoFrames) {
 }
 
 TEST(MoviePlayMovie, GameHandsTheDeviceToThePlayerAndBackToTheMixer) {
-	TempDir dir;
-	const std::string data = dir.mkdirs("DATA");
-	dir.write("DATA/SCN/-01.SCN", "");
-	dir.write("DATA/DATA/LOGO.AVI", makeAvi(AviLayout(), movieFrames(3)));
-	dir.write("DATA/DATA/INTRO.AVI", makeAvi(AviLayout(), movieFrames(4)));
-	MovieStub stub;
+	GameRigOn<MovieStub> rig;
+	rig.dir.write("DATA/SCN/-01.SCN", "");
+	rig.dir.write("DATA/DATA/LOGO.AVI", makeAvi(AviLayout(), movieFrames(3)));
+	rig.dir.write("DATA/DATA/INTRO.AVI", makeAvi(AviLayout(), movieFrames(4)));
+	rig.useDataFolder("DATA");
+	MovieStub &stub = rig.stub;
 	std::vector<AudioCallback> callbacks;
 	stub.onEvents = [&](MovieStub &s, int) { callbacks.push_back(s._audioCallback); };
-	Game g(&stub, data.c_str(), ".", "MUSIC");
+	Game &g = rig.start();
 	ASSERT_TRUE(g.startUp());
 	EXPECT_EQ(stub.lumaShown, std::vector<int>({10, 20, 30, 10, 20, 30, 40}));
 	ASSERT_GE(callbacks.size(), 7u);

@@ -5,9 +5,8 @@
 
 #include "audio/mixer.h"
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
+#include "game_rig.h"
 #include "shell/util.h"
-#include "temp_dir.h"
 #include "wav.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +24,7 @@ void run(const std::string &cmd) {
 }
 
 // One short stereo 22050 Hz track, encoded once and copied under each name.
-struct MusicRig {
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> game;
-	std::string musicPath;
-
+struct MusicRig : GameRig {
 	explicit MusicRig(const std::vector<int> &tracks) {
 		EXPECT_EQ(system("command -v oggenc >/dev/null 2>&1"), 0)
 			<< "oggenc is missing: install vorbis-tools";
@@ -51,8 +45,9 @@ struct MusicRig {
 			snprintf(name, sizeof(name), "/track%02d.ogg", t);
 			run("cp " + dir.path() + "/src.ogg " + musicPath + name);
 		}
-		game.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), dir.path().c_str(), musicPath.c_str()));
-		game->_mixer->openAudio();
+		useDataFolder("DATA");
+		savePath = dir.path();
+		start()._mixer->openAudio();
 	}
 	// Runs playMusic with the game channel on; returns what it printed on
 	// both streams.
@@ -60,7 +55,7 @@ struct MusicRig {
 		g_debugMask = kDebugGame;
 		testing::internal::CaptureStdout();
 		testing::internal::CaptureStderr();
-		game->playMusic(name);
+		g->playMusic(name);
 		const std::string err = testing::internal::GetCapturedStderr();
 		const std::string out = testing::internal::GetCapturedStdout();
 		g_debugMask = 0;
@@ -72,7 +67,7 @@ struct MusicRig {
 				 track);
 		return buf;
 	}
-	bool musicPlaying() { return game->_mixer->isSoundPlaying(game->_mixerMusicId); }
+	bool musicPlaying() { return g->_mixer->isSoundPlaying(g->_mixerMusicId); }
 };
 
 TEST(Music, EveryNameMapsToItsTrack) {
@@ -96,7 +91,7 @@ TEST(Music, EveryNameMapsToItsTrack) {
 	}
 	// The music stream is one: every start stopped the one before.
 	int channels = 0;
-	for (MixerChannel *c : rig.game->_mixer->_channels) {
+	for (MixerChannel *c : rig.g->_mixer->_channels) {
 		channels += c != nullptr;
 	}
 	EXPECT_EQ(channels, 1);
@@ -116,11 +111,11 @@ TEST(Music, UnknownNameStopsTheMusicAndWarns) {
 TEST(Music, EmptyNameLeavesTheMusicAlone) {
 	MusicRig rig({3});
 	rig.play("..\\midi\\jungle1.mid");
-	const int id = rig.game->_mixerMusicId;
+	const int id = rig.g->_mixerMusicId;
 	EXPECT_EQ(rig.play(""), "");
-	EXPECT_EQ(rig.game->_mixerMusicId, id);
+	EXPECT_EQ(rig.g->_mixerMusicId, id);
 	EXPECT_TRUE(rig.musicPlaying());
-	rig.game->stopMusic();
+	rig.g->stopMusic();
 	rig.play("");
 	EXPECT_FALSE(rig.musicPlaying());
 }
@@ -149,34 +144,34 @@ TEST(Music, SameMusicAgainRestartsFromTheBeginning) {
 	MusicRig rig({3});
 	rig.play("..\\midi\\musik.mid");
 	const std::vector<int16_t> start = rig.stub.pumpAudio(256);
-	const int first = rig.game->_mixerMusicId;
+	const int first = rig.g->_mixerMusicId;
 	for (int i = 0; i < 5; ++i) {
 		rig.stub.pumpAudio(256);
 	}
 	rig.play("..\\midi\\jungle1.mid"); // the same track under its other name
-	EXPECT_NE(rig.game->_mixerMusicId, first);
-	EXPECT_FALSE(rig.game->_mixer->isSoundPlaying(first));
+	EXPECT_NE(rig.g->_mixerMusicId, first);
+	EXPECT_FALSE(rig.g->_mixer->isSoundPlaying(first));
 	EXPECT_EQ(rig.stub.pumpAudio(256), start);
 }
 
 TEST(Music, StopMusicStopsOnlyTheMusic) {
 	MusicRig rig({3});
 	rig.play("..\\midi\\jungle1.mid");
-	const int music = rig.game->_mixerMusicId;
-	rig.game->stopMusic();
-	EXPECT_FALSE(rig.game->_mixer->isSoundPlaying(music));
-	rig.game->stopMusic(); // a stale id: nothing happens
-	rig.game->_mixerMusicId = -1;
-	rig.game->stopMusic();
+	const int music = rig.g->_mixerMusicId;
+	rig.g->stopMusic();
+	EXPECT_FALSE(rig.g->_mixer->isSoundPlaying(music));
+	rig.g->stopMusic(); // a stale id: nothing happens
+	rig.g->_mixerMusicId = -1;
+	rig.g->stopMusic();
 }
 
 using MusicDeathTest = testing::Test;
 
 TEST_F(MusicDeathTest, StartingWithATrackNumberSetIsFatal) {
 	MusicRig rig({3});
-	rig.game->_musicTrack = 2;
-	EXPECT_DEATH(rig.game->playMusic("..\\midi\\jungle1.mid"), "'_musicTrack == 0'");
-	EXPECT_DEATH(rig.game->playMusic(""), "'_musicTrack == 0'");
+	rig.g->_musicTrack = 2;
+	EXPECT_DEATH(rig.g->playMusic("..\\midi\\jungle1.mid"), "'_musicTrack == 0'");
+	EXPECT_DEATH(rig.g->playMusic(""), "'_musicTrack == 0'");
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 
 #include "game/game.h"
 #include "game_fixture.h"
-#include "platform/systemstub_headless.h"
+#include "game_rig.h"
 #include "spr.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +15,12 @@
 
 namespace {
 
-class ObjectMotionTest : public testing::Test {
+class ObjectMotionTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
-
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "");
-		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), ".", "MUSIC"));
-		g->resetGameState();
+		useDataFolder("DATA");
+		start().resetGameState();
 	}
 
 	// One animation with one object and one motion of the given frames:

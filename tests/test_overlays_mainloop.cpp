@@ -21,7 +21,7 @@ TEST_P(OverlaysMainLoop, LifeBarCurrentObjectAndGameOver) {
 	const bool demo = GetParam();
 	const BagScene scene(demo, kGuardScript, kBagX, kBagY);
 	BagSceneRun run(scene, demo ? "demo-overlays" : "full-overlays");
-	Game &g = run.g;
+	Game &g = *run.g;
 	// Item A selected with a count of 3 and state 2, item B carried.
 	run.stub.at(4, [&g](SystemStub_Headless &) {
 		g._varsTable[kVarItemA] = 1;

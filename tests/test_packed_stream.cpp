@@ -1,12 +1,11 @@
 // The packed-stream decoder on hand-written streams (every token, the block
 // rules, damaged streams) and the kit's encoder by round trip and ratio.
 
-#include "data_dir.h"
+#include "game_rig.h"
 #include "packed.h"
 #include "picture.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 #include "resources/unpack.h"
 
 #include <gtest/gtest.h>
@@ -169,10 +168,9 @@ TEST(PackedStream, DecodesAWrongChecksumAndReportsIt) {
 	EXPECT_EQ(u.out, "abc");
 	EXPECT_EQ(u.r.badChecksums, 1);
 
-	DataDir dir;
-	dir.addStartupScene();
-	SystemStub_Headless stub;
-	Game g(&stub, dir.path().c_str(), ".", ".");
+	GameRig rig;
+	rig.dir.addStartupScene();
+	Game &g = rig.start();
 	uint8_t dst[3];
 	const uint16_t stored = uint16_t(s[8] | (s[9] << 8));
 	char expected[96];

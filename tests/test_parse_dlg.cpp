@@ -2,11 +2,11 @@
 // comments, the last line with or without a line end, the table limit, and
 // damaged or binary text.
 
+#include "game_rig.h"
+#include "scene_text.h"
+
 #include "game/game.h"
 #include "parsers/text.h"
-#include "platform/systemstub_headless.h"
-#include "scene_text.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,35 +15,33 @@
 
 namespace {
 
-class ParseDlgTest : public testing::Test {
+class ParseDlgTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> game;
 	std::vector<char> text;
 
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "End\r\n");
-		game.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), ".", "MUSIC"));
+		useDataFolder("DATA");
+		start();
 	}
-	void TearDown() override { game->_dialogueData = nullptr; }
+	void TearDown() override { g->_dialogueData = nullptr; }
 
 	// Parses the text as the dialogue loader hands it over: comments stripped.
 	// Returns what the parser reported.
 	std::string parse(const std::string &s) {
 		text.assign(s.begin(), s.end());
 		text.push_back(0);
-		game->_dialogueData = text.data();
-		stripComments(game->_dialogueData);
+		g->_dialogueData = text.data();
+		stripComments(g->_dialogueData);
 		testing::internal::CaptureStderr();
-		game->parseDLG();
+		g->parseDLG();
 		return testing::internal::GetCapturedStderr();
 	}
 
 	void expectEntry(int i, const char *id, bool isGoto, const char *next, const char *speech,
 					 const char *t) {
-		ASSERT_LT(i, game->_dialogueChoiceSize);
-		const DialogueEntry &e = game->_dialogueEntriesTable[i];
+		ASSERT_LT(i, g->_dialogueChoiceSize);
+		const DialogueEntry &e = g->_dialogueEntriesTable[i];
 		EXPECT_STREQ(e.id, id) << i;
 		EXPECT_EQ(e.isGoto, isGoto) << i;
 		EXPECT_STREQ(e.nextId, next) << i;
@@ -62,15 +60,15 @@ TEST_F(ParseDlgTest, EntriesOfGotoAndEnd) {
 							  .line("m4\tEnd 3 ..\\wav\\bye.wav ->   Bye now.")
 							  .text();
 	EXPECT_EQ(parse(t), "");
-	ASSERT_EQ(game->_dialogueChoiceSize, 3);
+	ASSERT_EQ(g->_dialogueChoiceSize, 3);
 	// The "//" comment is blanked up to the line end: the spaces stay in the text.
-	EXPECT_EQ(std::string(game->_dialogueEntriesTable[0].text).find("Hello there!"), 0u);
-	EXPECT_EQ(std::string(game->_dialogueEntriesTable[0].text).find_first_not_of(' ', 12), std::string::npos);
+	EXPECT_EQ(std::string(g->_dialogueEntriesTable[0].text).find("Hello there!"), 0u);
+	EXPECT_EQ(std::string(g->_dialogueEntriesTable[0].text).find_first_not_of(' ', 12), std::string::npos);
 	expectEntry(1, "j1", false, "3", "..\\wav\\bye.wav", "Bye.");
 	expectEntry(2, "m4", false, "3", "..\\wav\\bye.wav", "Bye now.");
 	// The strings point into the text itself.
-	EXPECT_GE(game->_dialogueEntriesTable[2].text, text.data());
-	EXPECT_LT(game->_dialogueEntriesTable[2].text, text.data() + text.size());
+	EXPECT_GE(g->_dialogueEntriesTable[2].text, text.data());
+	EXPECT_LT(g->_dialogueEntriesTable[2].text, text.data() + text.size());
 }
 
 TEST_F(ParseDlgTest, TheLastLineMayLackItsLineEnd) {
@@ -82,7 +80,7 @@ TEST_F(ParseDlgTest, TheLastLineMayLackItsLineEnd) {
 		DialogueText d;
 		d.entry({"a", true, "b", "x.wav", "One"}).entry({"b", false, "1", "y.wav", "Two words"});
 		EXPECT_EQ(parse(d.text(c.lineEnd, c.finalLineEnd)), "");
-		ASSERT_EQ(game->_dialogueChoiceSize, 2);
+		ASSERT_EQ(g->_dialogueChoiceSize, 2);
 		expectEntry(0, "a", true, "b", "x.wav", "One");
 		expectEntry(1, "b", false, "1", "y.wav", "Two words");
 	}
@@ -91,21 +89,21 @@ TEST_F(ParseDlgTest, TheLastLineMayLackItsLineEnd) {
 TEST_F(ParseDlgTest, EmptyAndCommentOnlyTextsHaveNoEntries) {
 	for (const std::string &t : {std::string(""), std::string("\r\n  \r\n"),
 								 DialogueText().comment("only").comment("comments", "//").text()}) {
-		game->_dialogueChoiceSize = 5;
+		g->_dialogueChoiceSize = 5;
 		EXPECT_EQ(parse(t), "");
-		EXPECT_EQ(game->_dialogueChoiceSize, 0);
+		EXPECT_EQ(g->_dialogueChoiceSize, 0);
 	}
-	game->_dialogueData = nullptr;
-	game->_dialogueChoiceSize = 5;
-	game->parseDLG();
-	EXPECT_EQ(game->_dialogueChoiceSize, 0);
+	g->_dialogueData = nullptr;
+	g->_dialogueChoiceSize = 5;
+	g->parseDLG();
+	EXPECT_EQ(g->_dialogueChoiceSize, 0);
 }
 
 TEST_F(ParseDlgTest, MissingKeywordsAreReportedAndTheWordsTakenAsTheyCome) {
 	// The second word is no keyword: reported, and the entry ends the dialogue.
-	game->_dialogueEntriesTable[0].isGoto = true;
+	g->_dialogueEntriesTable[0].isGoto = true;
 	EXPECT_EQ(parse("a Next b x.wav -> Text\r\n"), "ERROR: Unexpected token 4!\n");
-	ASSERT_EQ(game->_dialogueChoiceSize, 1);
+	ASSERT_EQ(g->_dialogueChoiceSize, 1);
 	expectEntry(0, "a", false, "b", "x.wav", "Text");
 
 	// No arrow: the word in its place is dropped.
@@ -124,9 +122,9 @@ TEST_F(ParseDlgTest, ATruncatedEntryStopsAtTheEndOfTheText) {
 	};
 	for (const Case &c : cases) {
 		EXPECT_EQ(parse(c.text), c.errors) << c.text;
-		EXPECT_LE(game->_dialogueChoiceSize, 1) << c.text;
-		for (int i = 0; i < game->_dialogueChoiceSize; ++i) {
-			const DialogueEntry &e = game->_dialogueEntriesTable[i];
+		EXPECT_LE(g->_dialogueChoiceSize, 1) << c.text;
+		for (int i = 0; i < g->_dialogueChoiceSize; ++i) {
+			const DialogueEntry &e = g->_dialogueEntriesTable[i];
 			EXPECT_NE(e.nextId, nullptr);
 			EXPECT_NE(e.speechSoundFile, nullptr);
 			EXPECT_NE(e.text, nullptr);
@@ -144,19 +142,19 @@ std::string entries(int n) {
 
 TEST_F(ParseDlgTest, FortyEntriesFillTheTable) {
 	EXPECT_EQ(parse(entries(40)), "");
-	ASSERT_EQ(game->_dialogueChoiceSize, 40);
+	ASSERT_EQ(g->_dialogueChoiceSize, 40);
 	expectEntry(39, "n39", true, "n0", "s.wav", "Choice 39");
 	// Spaces and blank lines after the last entry are no further entry.
 	EXPECT_EQ(parse(entries(40) + "\r\n \r\n"), "");
-	EXPECT_EQ(game->_dialogueChoiceSize, 40);
+	EXPECT_EQ(g->_dialogueChoiceSize, 40);
 }
 
 TEST_F(ParseDlgTest, FortyOneEntriesStopTheProgram) {
 	const std::string t = entries(41);
 	text.assign(t.begin(), t.end());
 	text.push_back(0);
-	game->_dialogueData = text.data();
-	EXPECT_DEATH(game->parseDLG(), "_dialogueChoiceSize < NUM_DIALOG_ENTRIES");
+	g->_dialogueData = text.data();
+	EXPECT_DEATH(g->parseDLG(), "_dialogueChoiceSize < NUM_DIALOG_ENTRIES");
 }
 
 TEST_F(ParseDlgTest, BinaryTextStaysInsideItsBuffer) {
@@ -171,7 +169,7 @@ TEST_F(ParseDlgTest, BinaryTextStaysInsideItsBuffer) {
 			t += (seed & 0x100) ? c : " Goto End -> \r\n"[(seed >> 9) % 15];
 		}
 		parse(t);
-		EXPECT_LE(game->_dialogueChoiceSize, NUM_DIALOG_ENTRIES);
+		EXPECT_LE(g->_dialogueChoiceSize, NUM_DIALOG_ENTRIES);
 	}
 }
 

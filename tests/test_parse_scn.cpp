@@ -39,11 +39,11 @@ TEST_F(ParseScnTest, ConditionsGateTheirLine) {
 	}
 	start();
 	for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
-		game->_varsTable[2] = 2;
-		game->_varsTable[0] = -5;
-		game->_varsTable[309] = 0x7FFF;
+		g->_varsTable[2] = 2;
+		g->_varsTable[0] = -5;
+		g->_varsTable[309] = 0x7FFF;
 		EXPECT_EQ(parse("C" + std::to_string(i) + ".SCN"), "") << cases[i].condition;
-		EXPECT_EQ(game->_sceneNumber, cases[i].holds ? 7 : 1) << cases[i].condition;
+		EXPECT_EQ(g->_sceneNumber, cases[i].holds ? 7 : 1) << cases[i].condition;
 	}
 }
 
@@ -56,10 +56,10 @@ TEST_F(ParseScnTest, AFailedConditionSkipsTheWholeLineAndLeavesTheRestUnread) {
 						  .text());
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_EQ(game->_sceneNumber, 2);
-	game->_varsTable[0] = 1;
+	EXPECT_EQ(g->_sceneNumber, 2);
+	g->_varsTable[0] = 1;
 	EXPECT_EQ(parse("A.SCN"), "ERROR: Invalid compare operator 49!\n");
-	EXPECT_EQ(game->_sceneNumber, 2); // a condition with a bad operator fails
+	EXPECT_EQ(g->_sceneNumber, 2); // a condition with a bad operator fails
 }
 
 TEST_F(ParseScnTest, SceneNumberComparesWithTheNumberSetEarlierInTheFile) {
@@ -69,42 +69,42 @@ TEST_F(ParseScnTest, SceneNumberComparesWithTheNumberSetEarlierInTheFile) {
 	addScene("B.SCN",
 			 SceneText().line("ScenenNumber 4").when({{1, "==", "SceneNumber"}}).end().sceneNumber(9).text());
 	start();
-	game->_varsTable[0] = 4;
+	g->_varsTable[0] = 4;
 	parse("A.SCN");
-	EXPECT_EQ(game->_sceneNumber, 4); // End came first
-	game->_varsTable[0] = 3;
+	EXPECT_EQ(g->_sceneNumber, 4); // End came first
+	g->_varsTable[0] = 3;
 	parse("A.SCN");
-	EXPECT_EQ(game->_sceneNumber, 9);
-	game->_varsTable[0] = 4;
+	EXPECT_EQ(g->_sceneNumber, 9);
+	g->_varsTable[0] = 4;
 	parse("B.SCN");
-	EXPECT_EQ(game->_sceneNumber, 4);
+	EXPECT_EQ(g->_sceneNumber, 4);
 }
 
 TEST_F(ParseScnTest, AConditionWithoutArrowDropsTheStrayWord) {
 	addScene("A.SCN", "GlobalMemory [1] == 0 Stray SceneNumber 7\r\nEnd\r\n");
 	start();
 	EXPECT_EQ(parse("A.SCN"), "ERROR: Unexpected token 49!\n");
-	EXPECT_EQ(game->_sceneNumber, 7);
+	EXPECT_EQ(g->_sceneNumber, 7);
 }
 
 TEST_F(ParseScnTest, TheVariablesAreSnapshotAtTheStartOfTheScene) {
 	addScene("A.SCN", SceneText().sceneNumber(3).end().text());
 	start();
-	game->_varsTable[5] = 42;
-	game->_varsTableSceneStart[6] = 9;
-	game->_sceneNumber = 8;
+	g->_varsTable[5] = 42;
+	g->_varsTableSceneStart[6] = 9;
+	g->_sceneNumber = 8;
 	parse("A.SCN");
-	EXPECT_EQ(game->_varsTableSceneStart[5], 42);
-	EXPECT_EQ(game->_varsTableSceneStart[6], 0);
-	EXPECT_EQ(game->_sceneNumber, 3);
-	EXPECT_EQ(game->_sceneDescriptionData, nullptr);
-	EXPECT_EQ(game->_sceneDescriptionSize, 0);
+	EXPECT_EQ(g->_varsTableSceneStart[5], 42);
+	EXPECT_EQ(g->_varsTableSceneStart[6], 0);
+	EXPECT_EQ(g->_sceneNumber, 3);
+	EXPECT_EQ(g->_sceneDescriptionData, nullptr);
+	EXPECT_EQ(g->_sceneDescriptionSize, 0);
 }
 
 TEST_F(ParseScnTest, AConditionOnAVariableOutOfRangeStopsTheProgram) {
 	addScene("A.SCN", SceneText().when({{311, "==", "0"}}).end().text());
 	start();
-	EXPECT_DEATH(game->parseSCN("A.SCN"), "var >= 0 && var < Game::NUM_VARS");
+	EXPECT_DEATH(g->parseSCN("A.SCN"), "var >= 0 && var < Game::NUM_VARS");
 }
 
 // The Movies list against the animations already loaded
@@ -130,9 +130,9 @@ protected:
 	void enterFirstScene() {
 		start();
 		ASSERT_EQ(parse("ABC.SCN"), "");
-		ASSERT_EQ(game->_animationsCount, 3);
-		for (int i = 0; i < game->_sceneObjectsCount; ++i) {
-			game->_sceneObjectsTable[i].xInit = 999;
+		ASSERT_EQ(g->_animationsCount, 3);
+		for (int i = 0; i < g->_sceneObjectsCount; ++i) {
+			g->_sceneObjectsTable[i].xInit = 999;
 		}
 	}
 	bool kept(const char *object) {
@@ -146,9 +146,9 @@ TEST_F(MoviesTest, TheFirstListLoadsEveryFile) {
 	EXPECT_EQ(parse("ABC.SCN"), "");
 	EXPECT_EQ(animationNames(),
 			  (std::vector<std::string>{"..\\mov\\a.mov", "..\\mov\\b.mov", "..\\mov\\c.mov"}));
-	EXPECT_EQ(game->_sceneObjectsCount, 6);
-	EXPECT_EQ(game->_sceneObjectMotionsCount, 3);
-	EXPECT_EQ(game->_loadDataState, 2);
+	EXPECT_EQ(g->_sceneObjectsCount, 6);
+	EXPECT_EQ(g->_sceneObjectMotionsCount, 3);
+	EXPECT_EQ(g->_loadDataState, 2);
 }
 
 TEST_F(MoviesTest, KeptPrefixesAndReloads) {
@@ -178,8 +178,8 @@ TEST_F(MoviesTest, KeptPrefixesAndReloads) {
 			expected.push_back("..\\mov\\" + n + ".mov");
 		}
 		EXPECT_EQ(animationNames(), expected);
-		EXPECT_EQ(game->_sceneObjectsCount, int(2 * c.animations.size()));
-		EXPECT_EQ(game->_sceneObjectMotionsCount, int(c.animations.size()));
+		EXPECT_EQ(g->_sceneObjectsCount, int(2 * c.animations.size()));
+		EXPECT_EQ(g->_sceneObjectMotionsCount, int(c.animations.size()));
 		for (const std::string &o : c.keptObjects) {
 			EXPECT_TRUE(kept(o.c_str())) << o;
 		}
@@ -188,10 +188,10 @@ TEST_F(MoviesTest, KeptPrefixesAndReloads) {
 			EXPECT_FALSE(kept(o.c_str())) << o;
 		}
 		// Every motion belongs to the animation whose objects point at it.
-		for (int a = 0; a < game->_animationsCount; ++a) {
-			const SceneAnimation &anim = game->_animationsTable[a];
-			EXPECT_EQ(game->_sceneObjectMotionsTable[anim.firstMotionIndex].animNum, a);
-			EXPECT_EQ(game->_sceneObjectsTable[anim.firstObjectIndex].motionFirst, anim.firstMotionIndex);
+		for (int a = 0; a < g->_animationsCount; ++a) {
+			const SceneAnimation &anim = g->_animationsTable[a];
+			EXPECT_EQ(g->_sceneObjectMotionsTable[anim.firstMotionIndex].animNum, a);
+			EXPECT_EQ(g->_sceneObjectsTable[anim.firstObjectIndex].motionFirst, anim.firstMotionIndex);
 		}
 	}
 }
@@ -298,7 +298,7 @@ TEST_F(ParseScnTest, LoadStatusCopiesAStatusEntry) {
 	addScene("A.SCN",
 			 SceneText().movies({"..\\mov\\a.mov"}).object("DOOR", {"LoadStatus [200]"}).end().text());
 	start();
-	game->_sceneObjectStatusTable[199] = {11, 12, 13, 14, 15, 2};
+	g->_sceneObjectStatusTable[199] = {11, 12, 13, 14, 15, 2};
 	EXPECT_EQ(parse("A.SCN"), "");
 	const SceneObject *o = object("DOOR");
 	EXPECT_EQ(o->xInit, 11);
@@ -319,7 +319,7 @@ TEST_F(ParseScnTest, LinesOfAnUnknownObjectAreSkipped) {
 						  .text());
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_EQ(game->_sceneNumber, 5);
+	EXPECT_EQ(g->_sceneNumber, 5);
 	EXPECT_EQ(object("DOOR")->xInit, 100);
 }
 
@@ -338,7 +338,7 @@ TEST_F(ParseScnTest, FatalChecksOfObjectFields) {
 	}
 	start();
 	for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
-		EXPECT_DEATH(game->parseSCN(("F" + std::to_string(i) + ".SCN").c_str()), cases[i].condition)
+		EXPECT_DEATH(g->parseSCN(("F" + std::to_string(i) + ".SCN").c_str()), cases[i].condition)
 			<< cases[i].field;
 	}
 }
@@ -358,11 +358,11 @@ TEST_F(ParseScnTest, BoxesGoToTheirGroupsAndScreenClearsOnlyGroupsOneToTen) {
 	addScene("S.SCN", SceneText().screen("..\\wgp\\room.wgp").end().text());
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_EQ(game->_boxesCountTable[0], 2);
-	EXPECT_EQ(game->_boxesCountTable[9], 1);
-	EXPECT_EQ(game->_boxesCountTable[10], 1);
-	EXPECT_EQ(game->_boxesCountTable[19], 1);
-	const Box &b0 = game->_boxesTable[0][0], &b1 = game->_boxesTable[0][1], &mix = game->_boxesTable[10][0];
+	EXPECT_EQ(g->_boxesCountTable[0], 2);
+	EXPECT_EQ(g->_boxesCountTable[9], 1);
+	EXPECT_EQ(g->_boxesCountTable[10], 1);
+	EXPECT_EQ(g->_boxesCountTable[19], 1);
+	const Box &b0 = g->_boxesTable[0][0], &b1 = g->_boxesTable[0][1], &mix = g->_boxesTable[10][0];
 	EXPECT_EQ(b0.state, kBoxEnabled);
 	EXPECT_EQ(b0.x1, 1);
 	EXPECT_EQ(b0.y1, 2);
@@ -378,22 +378,22 @@ TEST_F(ParseScnTest, BoxesGoToTheirGroupsAndScreenClearsOnlyGroupsOneToTen) {
 	EXPECT_EQ(mix.y2, 40);
 
 	EXPECT_EQ(parse("S.SCN"), "");
-	for (int g = 0; g < 10; ++g) {
-		EXPECT_EQ(game->_boxesCountTable[g], 0) << g;
+	for (int group = 0; group < 10; ++group) {
+		EXPECT_EQ(g->_boxesCountTable[group], 0) << group;
 	}
-	EXPECT_EQ(game->_boxesCountTable[10], 1);
-	EXPECT_EQ(game->_boxesCountTable[19], 1);
+	EXPECT_EQ(g->_boxesCountTable[10], 1);
+	EXPECT_EQ(g->_boxesCountTable[19], 1);
 }
 
 TEST_F(ParseScnTest, ABoxWithAnUnknownModeKeepsItsStateAndStillCounts) {
 	addScene("A.SCN", "Box\r\n3 Blink (1,2) (3,4)\r\n3 Enable (5,6) (7,8)\r\nBoxEnd\r\nEnd\r\n");
 	start();
-	game->_boxesTable[2][0].state = kBoxRedraw;
+	g->_boxesTable[2][0].state = kBoxRedraw;
 	EXPECT_EQ(parse("A.SCN"), "ERROR: Unexpected token 49 state 6!\n");
-	EXPECT_EQ(game->_boxesCountTable[2], 2);
-	EXPECT_EQ(game->_boxesTable[2][0].state, kBoxRedraw);
-	EXPECT_EQ(game->_boxesTable[2][0].x2, 3);
-	EXPECT_EQ(game->_boxesTable[2][1].x1, 5);
+	EXPECT_EQ(g->_boxesCountTable[2], 2);
+	EXPECT_EQ(g->_boxesTable[2][0].state, kBoxRedraw);
+	EXPECT_EQ(g->_boxesTable[2][0].x2, 3);
+	EXPECT_EQ(g->_boxesTable[2][1].x1, 5);
 }
 
 TEST_F(ParseScnTest, ABrokenPairInABoxLineDropsTheRestOfTheLine) {
@@ -403,9 +403,9 @@ TEST_F(ParseScnTest, ABrokenPairInABoxLineDropsTheRestOfTheLine) {
 	start();
 	EXPECT_EQ(parse("A.SCN"),
 			  "ERROR: Parse error for coord '(7 8)'!\nERROR: Parse error for coord '1,2 (3,4)'!\n");
-	EXPECT_EQ(game->_boxesCountTable[2], 2); // the box still counts, with what it got
-	EXPECT_EQ(game->_boxesTable[2][0].x1, 5);
-	EXPECT_EQ(game->_boxesCountTable[3], 1);
+	EXPECT_EQ(g->_boxesCountTable[2], 2); // the box still counts, with what it got
+	EXPECT_EQ(g->_boxesTable[2][0].x1, 5);
+	EXPECT_EQ(g->_boxesCountTable[3], 1);
 }
 
 TEST_F(ParseScnTest, FatalChecksOfBoxes) {
@@ -427,9 +427,9 @@ TEST_F(ParseScnTest, FatalChecksOfBoxes) {
 	addScene("OK.SCN", "Box\r\n1 Mix 0 200 56 (1,1) (2,2)\r\nBoxEnd\r\nEnd\r\n");
 	start();
 	for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
-		EXPECT_DEATH(game->parseSCN(("F" + std::to_string(i) + ".SCN").c_str()), cases[i].condition);
+		EXPECT_DEATH(g->parseSCN(("F" + std::to_string(i) + ".SCN").c_str()), cases[i].condition);
 	}
-	EXPECT_DEATH(game->parseSCN("E.SCN"), "i >= 0 && i < NUM_BOXES && j >= 0 && j < 10");
+	EXPECT_DEATH(g->parseSCN("E.SCN"), "i >= 0 && i < NUM_BOXES && j >= 0 && j < 10");
 	EXPECT_EQ(parse("OK.SCN"), "");
 }
 
@@ -442,15 +442,15 @@ TEST_F(ParseScnTest, ExitsAreUpperCasedAndCutToTheirField) {
 				 .end()
 				 .text());
 	start();
-	game->_sceneConditionsCount = 0;
+	g->_sceneConditionsCount = 0;
 	EXPECT_EQ(parse("A.SCN"), "");
-	ASSERT_EQ(game->_sceneConditionsCount, 3);
-	EXPECT_EQ(game->_nextScenesTable[0].num, 1);
-	EXPECT_STREQ(game->_nextScenesTable[0].name, "B02.SCN");
-	EXPECT_EQ(game->_nextScenesTable[1].num, -2);
-	EXPECT_STREQ(game->_nextScenesTable[1].name, "..\\MOV\\DOOR.MOV");
-	EXPECT_EQ(game->_nextScenesTable[2].num, 70000 - 65536);
-	EXPECT_STREQ(game->_nextScenesTable[2].name, "AVERYVERYVERYLONGNAME");
+	ASSERT_EQ(g->_sceneConditionsCount, 3);
+	EXPECT_EQ(g->_nextScenesTable[0].num, 1);
+	EXPECT_STREQ(g->_nextScenesTable[0].name, "B02.SCN");
+	EXPECT_EQ(g->_nextScenesTable[1].num, -2);
+	EXPECT_STREQ(g->_nextScenesTable[1].name, "..\\MOV\\DOOR.MOV");
+	EXPECT_EQ(g->_nextScenesTable[2].num, 70000 - 65536);
+	EXPECT_STREQ(g->_nextScenesTable[2].name, "AVERYVERYVERYLONGNAME");
 }
 
 TEST_F(ParseScnTest, TwentyOneExitsStopTheProgram) {
@@ -463,9 +463,9 @@ TEST_F(ParseScnTest, TwentyOneExitsStopTheProgram) {
 	addScene("B.SCN", SceneText().scenes(exits).end().text());
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_EQ(game->_sceneConditionsCount, 20);
-	game->_sceneConditionsCount = 0;
-	EXPECT_DEATH(game->parseSCN("B.SCN"), "g->_sceneConditionsCount < Game::NUM_NEXT_SCENES");
+	EXPECT_EQ(g->_sceneConditionsCount, 20);
+	g->_sceneConditionsCount = 0;
+	EXPECT_DEATH(g->parseSCN("B.SCN"), "g->_sceneConditionsCount < Game::NUM_NEXT_SCENES");
 }
 
 // Bag
@@ -488,21 +488,21 @@ TEST_F(ParseScnTest, BagEntriesAreLoadedOnce) {
 	EXPECT_EQ(parse("A.SCN"),
 			  "ERROR: Unable to open '..\\bag\\none.raw'!\n"
 			  "ERROR: Bag object file '..\\bag\\short.raw' is not a whole sprite (9 bytes)!\n");
-	EXPECT_EQ(game->_bagPosX, 300);
-	EXPECT_EQ(game->_bagPosY, 20);
-	ASSERT_EQ(game->_bagObjectsCount, 2);
-	EXPECT_STREQ(game->_bagObjectsTable[0].name, "KEY");
-	ASSERT_EQ(game->_bagObjectsTable[0].dataSize, key.size());
-	EXPECT_EQ(memcmp(game->_bagObjectsTable[0].data, key.data(), key.size()), 0);
-	EXPECT_STREQ(game->_bagObjectsTable[1].name, "ABagObjectNameTooLo");
-	const uint8_t *keyData = game->_bagObjectsTable[0].data;
+	EXPECT_EQ(g->_bagPosX, 300);
+	EXPECT_EQ(g->_bagPosY, 20);
+	ASSERT_EQ(g->_bagObjectsCount, 2);
+	EXPECT_STREQ(g->_bagObjectsTable[0].name, "KEY");
+	ASSERT_EQ(g->_bagObjectsTable[0].dataSize, key.size());
+	EXPECT_EQ(memcmp(g->_bagObjectsTable[0].data, key.data(), key.size()), 0);
+	EXPECT_STREQ(g->_bagObjectsTable[1].name, "ABagObjectNameTooLo");
+	const uint8_t *keyData = g->_bagObjectsTable[0].data;
 
 	// The next visit finds them all in the bag, the long name too.
 	EXPECT_EQ(parse("A.SCN"),
 			  "ERROR: Unable to open '..\\bag\\none.raw'!\n"
 			  "ERROR: Bag object file '..\\bag\\short.raw' is not a whole sprite (9 bytes)!\n");
-	EXPECT_EQ(game->_bagObjectsCount, 2);
-	EXPECT_EQ(game->_bagObjectsTable[0].data, keyData);
+	EXPECT_EQ(g->_bagObjectsCount, 2);
+	EXPECT_EQ(g->_bagObjectsTable[0].data, keyData);
 }
 
 TEST_F(ParseScnTest, TheTwentyFirstBagObjectStopsTheProgram) {
@@ -513,7 +513,7 @@ TEST_F(ParseScnTest, TheTwentyFirstBagObjectStopsTheProgram) {
 	}
 	addScene("A.SCN", SceneText().bag(1, 2, objects).end().text());
 	start();
-	EXPECT_DEATH(game->parseSCN("A.SCN"), "g->_bagObjectsCount < Game::NUM_BAG_OBJECTS");
+	EXPECT_DEATH(g->parseSCN("A.SCN"), "g->_bagObjectsCount < Game::NUM_BAG_OBJECTS");
 }
 
 // Screen and Midi
@@ -525,17 +525,17 @@ TEST_F(ParseScnTest, ScreenLoadsTheBackground) {
 	addScene("B.SCN", SceneText().movies({"..\\mov\\a.mov"}).screen("..\\wgp\\room.wgp").end().text());
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_STREQ(game->_currentSceneWgp, "..\\wgp\\room.wgp");
-	EXPECT_EQ(game->_loadDataState, 1);
-	EXPECT_EQ(game->_bitmapBuffer1.w, 639);
-	EXPECT_EQ(game->_bitmapBuffer1.h, 479);
+	EXPECT_STREQ(g->_currentSceneWgp, "..\\wgp\\room.wgp");
+	EXPECT_EQ(g->_loadDataState, 1);
+	EXPECT_EQ(g->_bitmapBuffer1.w, 639);
+	EXPECT_EQ(g->_bitmapBuffer1.h, 479);
 	const Picture pic = makePicture(640, 480, kPictureFlat, 5);
-	const uint8_t *pal = game->_bitmapBuffer0 + kBitmapPaletteOffset;
+	const uint8_t *pal = g->_bitmapBuffer0 + kBitmapPaletteOffset;
 	EXPECT_EQ(pal[4 * 3 + 2], pic.palette[3][0]);
 	EXPECT_EQ(pal[4 * 3 + 1], pic.palette[3][1]);
 	EXPECT_EQ(pal[4 * 3 + 0], pic.palette[3][2]);
 	EXPECT_EQ(parse("B.SCN"), "");
-	EXPECT_EQ(game->_loadDataState, 2);
+	EXPECT_EQ(g->_loadDataState, 2);
 }
 
 TEST_F(ParseScnTest, MidiStartsMusicOnlyWhenItChanges) {
@@ -546,13 +546,13 @@ TEST_F(ParseScnTest, MidiStartsMusicOnlyWhenItChanges) {
 	g_debugMask = kDebugGame;
 	testing::internal::CaptureStdout();
 	parse("A.SCN");
-	EXPECT_EQ(game->_musicTrack, 4);
-	EXPECT_STREQ(game->_currentMusic, "..\\midi\\caves.mid");
+	EXPECT_EQ(g->_musicTrack, 4);
+	EXPECT_STREQ(g->_currentMusic, "..\\midi\\caves.mid");
 	parse("A.SCN");
 	parse("N.SCN");
 	const std::string out = testing::internal::GetCapturedStdout();
 	g_debugMask = mask;
-	EXPECT_EQ(game->_musicTrack, 0);
+	EXPECT_EQ(g->_musicTrack, 0);
 	const auto count = [&out](const std::string &line) {
 		size_t n = 0;
 		for (size_t p = out.find(line); p != std::string::npos; p = out.find(line, p + 1)) {
@@ -577,8 +577,8 @@ TEST_F(ParseScnTest, LongNamesAreCutToTheirFields) {
 						  .text());
 	start();
 	parse("A.SCN");
-	EXPECT_EQ(std::string(game->_currentSceneWgp), wgp.substr(0, 127));
-	EXPECT_EQ(std::string(game->_currentMusic), midi.substr(0, 39));
+	EXPECT_EQ(std::string(g->_currentSceneWgp), wgp.substr(0, 127));
+	EXPECT_EQ(std::string(g->_currentMusic), midi.substr(0, 39));
 	EXPECT_EQ(std::string(object("DOOR")->className), std::string(19, 'c'));
 }
 
@@ -598,7 +598,7 @@ TEST_F(ParseScnTest, CommentsTabsBackquotesAndLoneLineFeeds) {
 	addScene("A.SCN", scene);
 	start();
 	EXPECT_EQ(parse("A.SCN"), "");
-	EXPECT_EQ(game->_sceneNumber, 12);
+	EXPECT_EQ(g->_sceneNumber, 12);
 	EXPECT_EQ(object("DOOR")->xInit, 10);
 	EXPECT_EQ(object("DOOR")->zInit, 3);
 }
@@ -609,19 +609,19 @@ TEST_F(ParseScnTest, UnexpectedStatementsAreReported) {
 	start();
 	EXPECT_EQ(parse("A.SCN"), "ERROR: Unexpected token 49 state 0!\nERROR: Unexpected token 22 state 0!\n"
 							  "ERROR: Unexpected token 48 state 0!\n");
-	EXPECT_EQ(game->_sceneNumber, 3);
+	EXPECT_EQ(g->_sceneNumber, 3);
 	// A text that ends inside a section: nothing is taken for a file name.
 	EXPECT_EQ(parse("B.SCN"), "ERROR: Unexpected token 48 state 1!\n");
-	EXPECT_EQ(game->_animationsCount, 0);
+	EXPECT_EQ(g->_animationsCount, 0);
 }
 
 TEST_F(ParseScnTest, AMissingSceneFileChangesNothing) {
 	start();
-	game->_sceneNumber = 4;
-	game->_varsTable[1] = 3;
+	g->_sceneNumber = 4;
+	g->_varsTable[1] = 3;
 	EXPECT_EQ(parse("NONE.SCN"), "ERROR: Unable to open 'NONE.SCN'!\n");
-	EXPECT_EQ(game->_sceneNumber, 4);
-	EXPECT_EQ(game->_varsTableSceneStart[1], 0);
+	EXPECT_EQ(g->_sceneNumber, 4);
+	EXPECT_EQ(g->_varsTableSceneStart[1], 0);
 }
 
 // Every cut of a whole scene, and binary noise: whatever the parser makes of
@@ -671,16 +671,16 @@ TEST_F(ParseScnTest, TruncatedAndBinaryTextStaysInsideItsBuffer) {
 			continue;
 		}
 		parse("T" + std::to_string(n) + ".SCN");
-		ASSERT_LE(game->_animationsCount, 1);
-		game->_boxesCountTable[2] = 0;
-		game->_sceneConditionsCount = 0;
+		ASSERT_LE(g->_animationsCount, 1);
+		g->_boxesCountTable[2] = 0;
+		g->_sceneConditionsCount = 0;
 	}
 	for (int r = 0; r < 40; ++r) {
 		parse("R" + std::to_string(r) + ".SCN");
-		for (int g = 0; g < NUM_BOXES; ++g) {
-			game->_boxesCountTable[g] = 0;
+		for (int group = 0; group < NUM_BOXES; ++group) {
+			g->_boxesCountTable[group] = 0;
 		}
-		game->_sceneConditionsCount = 0;
+		g->_sceneConditionsCount = 0;
 	}
 }
 

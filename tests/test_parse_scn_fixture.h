@@ -4,11 +4,10 @@
 // Game is).
 #pragma once
 
-#include "data_dir.h"
 #include "game/game.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "picture.h"
-#include "platform/systemstub_headless.h"
 #include "scene_text.h"
 #include "spr.h"
 #include "wgp.h"
@@ -19,12 +18,8 @@
 #include <string>
 #include <vector>
 
-class SceneFixture : public testing::Test {
+class SceneFixture : public testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> game;
-
 	void SetUp() override { dir.addStartupScene(); }
 
 	static std::string upper(std::string s) {
@@ -84,22 +79,21 @@ protected:
 	static const uint32_t kHallSeed = 7;
 
 	Game &start() {
-		game.reset(new Game(&stub, dir.path().c_str(), ".", "MUSIC"));
-		game->allocateBuffers();
-		return *game;
+		GameRig::start().allocateBuffers();
+		return *g;
 	}
 
 	// Parses a scene; returns what it reported.
 	std::string parse(const std::string &name) {
 		testing::internal::CaptureStderr();
-		game->parseSCN(name.c_str());
+		g->parseSCN(name.c_str());
 		return testing::internal::GetCapturedStderr();
 	}
 
 	SceneObject *object(const char *name) {
-		for (int i = 0; i < game->_sceneObjectsCount; ++i) {
-			if (strcmp(game->_sceneObjectsTable[i].name, name) == 0) {
-				return &game->_sceneObjectsTable[i];
+		for (int i = 0; i < g->_sceneObjectsCount; ++i) {
+			if (strcmp(g->_sceneObjectsTable[i].name, name) == 0) {
+				return &g->_sceneObjectsTable[i];
 			}
 		}
 		return nullptr;
@@ -107,8 +101,8 @@ protected:
 
 	std::vector<std::string> animationNames() const {
 		std::vector<std::string> names;
-		for (int i = 0; i < game->_animationsCount; ++i) {
-			names.push_back(game->_animationsTable[i].name);
+		for (int i = 0; i < g->_animationsCount; ++i) {
+			names.push_back(g->_animationsTable[i].name);
 		}
 		return names;
 	}

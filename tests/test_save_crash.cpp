@@ -58,8 +58,8 @@ protected:
 		ASSERT_EQ(SaveRig::save(*b, 2), "");
 		savedB = rig.slotBytes(2);
 		remove(rig.slotPath(2).c_str());
-		stateA(*rig.game);
-		ASSERT_EQ(SaveRig::save(*rig.game, 1), "");
+		stateA(*rig.g);
+		ASSERT_EQ(SaveRig::save(*rig.g, 1), "");
 		savedA = rig.slotBytes(1);
 		ASSERT_GT(savedA.size(), savedB.size() + 50000);
 	}
@@ -78,7 +78,7 @@ TEST_F(SaveCrashTest, AKilledSaveLeavesTheOldOrTheNewSave) {
 			const int devNull = open("/dev/null", O_WRONLY);
 			dup2(devNull, 2);
 			for (int i = 0; i < 100000; ++i) {
-				(i % 2 ? *rig.game : *b).saveState(1);
+				(i % 2 ? *rig.g : *b).saveState(1);
 			}
 			_exit(0);
 		}
@@ -128,8 +128,8 @@ TEST_F(SaveCrashTest, AFullDiskKeepsTheOldSave) {
 TEST_F(SaveCrashTest, AFolderThatCannotBeWrittenKeepsTheOldSave) {
 	if (geteuid() == 0) {
 		// root writes anywhere: a save path below a plain file stands in.
-		rig.game->_savePath = "/dev/null/save";
-		EXPECT_EQ(SaveRig::save(*rig.game, 1),
+		rig.g->_savePath = "/dev/null/save";
+		EXPECT_EQ(SaveRig::save(*rig.g, 1),
 				  "WARNING: Unable to save game state to file '/dev/null/save/kavelto.001'!\n");
 		return;
 	}

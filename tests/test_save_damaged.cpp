@@ -32,31 +32,31 @@ protected:
 	}
 	// The running game: another state than the saved one.
 	void restart() {
-		rig.game = rig.newGame();
-		fillSaveState(*rig.game, 7);
+		rig.g = rig.newGame();
+		fillSaveState(*rig.g, 7);
 	}
 	std::string refusal(const std::string &reason) const {
 		return "WARNING: Refusing damaged game state file '" + rig.slotPath(2) + "': " + reason + "!\n";
 	}
 	std::string loadFirstPass(const Bytes &b) {
 		writeFileBytes(rig.slotPath(2), b);
-		return SaveRig::load(*rig.game, 2, true);
+		return SaveRig::load(*rig.g, 2, true);
 	}
 };
 
 TEST_F(SaveDamagedTest, TheSaveItselfLoads) {
 	EXPECT_EQ(loadFirstPass(good), "");
-	EXPECT_TRUE(rig.game->_switchScene);
-	EXPECT_STREQ(rig.game->_nextSceneScn, "ROOM2.SCN");
+	EXPECT_TRUE(rig.g->_switchScene);
+	EXPECT_STREQ(rig.g->_nextSceneScn, "ROOM2.SCN");
 }
 
 TEST_F(SaveDamagedTest, AMissingFileChangesNothing) {
-	const GameSnapshot before(*rig.game);
-	EXPECT_EQ(SaveRig::load(*rig.game, 9, true),
+	const GameSnapshot before(*rig.g);
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, true),
 			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
-	EXPECT_EQ(SaveRig::load(*rig.game, 9, false),
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, false),
 			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
-	EXPECT_TRUE(before.matches(*rig.game));
+	EXPECT_TRUE(before.matches(*rig.g));
 }
 
 // Truncated after n bytes, the file ends in the field that byte n begins or
@@ -74,7 +74,7 @@ TEST_F(SaveDamagedTest, EveryTruncationIsRefusedInItsField) {
 							 walk.bagAction,
 							 walk.musicTracks,
 							 walk.musicLen};
-	const GameSnapshot before(*rig.game);
+	const GameSnapshot before(*rig.g);
 	std::string expected;
 	size_t changedAt = good.size();
 	testing::internal::CaptureStderr();
@@ -88,8 +88,8 @@ TEST_F(SaveDamagedTest, EveryTruncationIsRefusedInItsField) {
 		expected += reason.str();
 		remove(rig.slotPath(2).c_str());
 		writeFileBytes(rig.slotPath(2), Bytes(good.begin(), good.begin() + n));
-		rig.game->loadState(2, true);
-		if (!before.matches(*rig.game)) {
+		rig.g->loadState(2, true);
+		if (!before.matches(*rig.g)) {
 			changedAt = n;
 		}
 	}
@@ -201,16 +201,16 @@ const DamageCase kDamageCases[] = {
 };
 
 TEST_F(SaveDamagedTest, EachDamageIsRefusedWithItsReason) {
-	const GameSnapshot before(*rig.game);
+	const GameSnapshot before(*rig.g);
 	for (const DamageCase &c : kDamageCases) {
 		Bytes b = good;
 		c.damage(b, walk);
 		EXPECT_EQ(loadFirstPass(b), refusal(c.reason)) << c.what;
-		EXPECT_TRUE(before.matches(*rig.game)) << c.what;
+		EXPECT_TRUE(before.matches(*rig.g)) << c.what;
 		// A second pass with no first pass before it reads and checks the
 		// file itself.
-		EXPECT_EQ(SaveRig::load(*rig.game, 2, false), refusal(c.reason)) << c.what;
-		EXPECT_TRUE(before.matches(*rig.game)) << c.what;
+		EXPECT_EQ(SaveRig::load(*rig.g, 2, false), refusal(c.reason)) << c.what;
+		EXPECT_TRUE(before.matches(*rig.g)) << c.what;
 	}
 }
 
@@ -219,7 +219,7 @@ TEST_F(SaveDamagedTest, EachDamageIsRefusedWithItsReason) {
 // read, but for the first copy of the music track, which is not read.
 TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 	std::mt19937 rnd(20240611);
-	GameSnapshot before(*rig.game);
+	GameSnapshot before(*rig.g);
 	int refused = 0, loaded = 0;
 	for (int i = 0; i < 1000; ++i) {
 		Bytes b = good;
@@ -228,25 +228,25 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 			b[rnd() % b.size()] ^= uint8_t(1 + rnd() % 255);
 		}
 		const std::string err = loadFirstPass(b);
-		if (!rig.game->_switchScene) {
-			ASSERT_TRUE(before.matches(*rig.game)) << "flip " << i;
+		if (!rig.g->_switchScene) {
+			ASSERT_TRUE(before.matches(*rig.g)) << "flip " << i;
 			ASSERT_EQ(err.compare(0, 43, "WARNING: Refusing damaged game state file '"), 0) << err;
 			++refused;
 			continue;
 		}
 		ASSERT_EQ(err, "") << "flip " << i;
-		rig.game->_switchScene = false;
-		memcpy(rig.game->_currentSceneScn, rig.game->_nextSceneScn, sizeof(rig.game->_currentSceneScn));
-		memcpy(rig.game->_varsTableSceneStart, rig.game->_varsTable, sizeof(rig.game->_varsTableSceneStart));
-		ASSERT_EQ(SaveRig::load(*rig.game, 2, false), "");
-		ASSERT_EQ(SaveRig::save(*rig.game, 3), "");
+		rig.g->_switchScene = false;
+		memcpy(rig.g->_currentSceneScn, rig.g->_nextSceneScn, sizeof(rig.g->_currentSceneScn));
+		memcpy(rig.g->_varsTableSceneStart, rig.g->_varsTable, sizeof(rig.g->_varsTableSceneStart));
+		ASSERT_EQ(SaveRig::load(*rig.g, 2, false), "");
+		ASSERT_EQ(SaveRig::save(*rig.g, 3), "");
 		Bytes again = rig.slotBytes(3);
 		ASSERT_EQ(again.size(), b.size()) << "flip " << i;
 		memcpy(&again[walk.musicTracks], &b[walk.musicTracks], 4);
 		ASSERT_TRUE(again == b) << "flip " << i;
 		++loaded;
 		restart();
-		before = GameSnapshot(*rig.game);
+		before = GameSnapshot(*rig.g);
 	}
 	// Most bytes are numbers of the game, any value of which is sound.
 	EXPECT_GT(refused, 10);

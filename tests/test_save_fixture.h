@@ -8,9 +8,8 @@
 #include "bytes.h"
 #include "game/game.h"
 #include "game_fixture.h"
+#include "game_rig.h"
 #include "picture.h"
-#include "platform/systemstub_headless.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +20,18 @@
 
 // A Game with an empty startup scene whose saves go to save/ of a temporary
 // folder.
-struct SaveRig {
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::string dataPath, savePath;
-	std::unique_ptr<Game> game;
-
+struct SaveRig : GameRig {
 	SaveRig() {
 		dir.write("DATA/SCN/-01.SCN", "");
-		dataPath = dir.path() + "/DATA";
-		savePath = dir.mkdirs("save");
-		game = newGame();
+		useDataFolder("DATA");
+		g = newGame();
 	}
+	// A Game reset to the start (GameRig::newGame() gives one as made).
 	std::unique_ptr<Game> newGame() {
-		std::unique_ptr<Game> g(new Game(&stub, dataPath.c_str(), savePath.c_str(), "MUSIC"));
-		g->resetGameState();
-		g->_switchScene = false;
-		return g;
+		std::unique_ptr<Game> game = GameRig::newGame();
+		game->resetGameState();
+		game->_switchScene = false;
+		return game;
 	}
 	std::string slotPath(int slot) const {
 		char name[16];

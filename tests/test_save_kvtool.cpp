@@ -11,7 +11,7 @@ protected:
 	SaveRig rig;
 
 	void SetUp() override {
-		Game &g = *rig.game;
+		Game &g = *rig.g;
 		strcpy(g._currentSceneScn, "HALL.SCN");
 		g._varsTableSceneStart[5] = 2;
 		g._varsTable[5] = 3;

@@ -22,12 +22,12 @@ TEST(SaveLayout, SlotFileNames) {
 
 	// The default save path is the working folder.
 	SaveRig rig;
-	fillSaveState(*rig.game, 1);
-	rig.game->_savePath = ".";
+	fillSaveState(*rig.g, 1);
+	rig.g->_savePath = ".";
 	char cwd[4096];
 	ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
 	ASSERT_EQ(chdir(rig.savePath.c_str()), 0);
-	const std::string err = SaveRig::save(*rig.game, 7);
+	const std::string err = SaveRig::save(*rig.g, 7);
 	ASSERT_EQ(chdir(cwd), 0);
 	EXPECT_EQ(err, "");
 	EXPECT_FALSE(rig.slotBytes(7).empty());
@@ -127,8 +127,8 @@ Bytes handMadeFile() {
 
 TEST(SaveLayout, AWholeFileIsTheLayoutByteForByte) {
 	SaveRig rig;
-	fillHandMadeState(*rig.game);
-	EXPECT_EQ(SaveRig::save(*rig.game, 1), "");
+	fillHandMadeState(*rig.g);
+	EXPECT_EQ(SaveRig::save(*rig.g, 1), "");
 	const Bytes expected = handMadeFile();
 	const Bytes file = rig.slotBytes(1);
 	ASSERT_EQ(file.size(), expected.size());
@@ -140,7 +140,7 @@ TEST(SaveLayout, AWholeFileIsTheLayoutByteForByte) {
 TEST(SaveLayout, HandMadeBytesReadBackIntoTheTables) {
 	SaveRig rig;
 	writeFileBytes(rig.slotPath(4), handMadeFile());
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	g._varsTable[5] = 77;
 	// The first pass: the scene-start variables and the scene's name.
 	EXPECT_EQ(SaveRig::load(g, 4, true), "");
@@ -153,7 +153,8 @@ TEST(SaveLayout, HandMadeBytesReadBackIntoTheTables) {
 
 	strcpy(g._currentSceneScn, "ROOM.SCN");
 	EXPECT_EQ(SaveRig::load(g, 4, false), "");
-	Game expected(&rig.stub, rig.dataPath.c_str(), ".", "MUSIC");
+	const std::unique_ptr<Game> made = rig.GameRig::newGame(); // as made, not reset
+	Game &expected = *made;
 	fillHandMadeState(expected);
 	EXPECT_EQ(g._sceneObjectsCount, 1);
 	EXPECT_EQ(memcmp(&g._sceneObjectsTable[0], &expected._sceneObjectsTable[0], sizeof(SceneObject)), 0);
@@ -183,7 +184,7 @@ TEST(SaveLayout, HandMadeBytesReadBackIntoTheTables) {
 // pixels, which is kept).
 TEST(SaveLayout, TheBagBlock) {
 	SaveRig rig;
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	addBagPicture(g, "LONGROPE", 31, 32, 1000 - 4 - 31 * 32, 3);
 	addBagPicture(g, "KEY", 4, 5, 0, 9);
 	ASSERT_EQ(g._bagObjectsTable[0].dataSize, 1000u);
@@ -223,7 +224,7 @@ TEST(SaveLayout, TheBagBlock) {
 
 TEST(SaveLayout, ABagAtItsLimitStopsTheSave) {
 	SaveRig rig;
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	addBagPicture(g, "A", 200, 200, 65535 - 4 - 40000 - 25000 - 4, 1);
 	addBagPicture(g, "B", 100, 250, 0, 2);
 	ASSERT_EQ(g._bagObjectsTable[0].dataSize + g._bagObjectsTable[1].dataSize, 0xFFFFu);
@@ -235,8 +236,8 @@ TEST(SaveLayout, ABagAtItsLimitStopsTheSave) {
 
 TEST(SaveLayout, ABackslashInTheSceneNameStopsTheSave) {
 	SaveRig rig;
-	strcpy(rig.game->_currentSceneScn, "..\\ROOM.SCN");
-	EXPECT_DEATH(rig.game->saveState(1), quoteRegex("strchr(_currentSceneScn, '\\\\') == 0"));
+	strcpy(rig.g->_currentSceneScn, "..\\ROOM.SCN");
+	EXPECT_DEATH(rig.g->saveState(1), quoteRegex("strchr(_currentSceneScn, '\\\\') == 0"));
 	EXPECT_TRUE(rig.slotBytes(1).empty());
 }
 

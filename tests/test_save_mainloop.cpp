@@ -9,13 +9,14 @@
 // field by field; a save and a load in the same frame save the game from
 // before the load and load the older file.
 
-#include "data_dir.h"
+#include "game_rig.h"
 #include "mov.h"
 #include "oracle_tools.h"
 #include "picture.h"
 #include "scene_text.h"
 #include "script_asm.h"
 #include "spr.h"
+#include "temp_dir.h"
 #include "test_save_fixture.h"
 #include "wav.h"
 #include "wgp.h"
@@ -184,13 +185,10 @@ const char *const kDoorScript = "statement\n"
 								"\toop_switchSceneClearBoxes 1\n"
 								"end\n";
 
-class SaveMainLoopTest : public testing::Test {
+// The tests start the game once SetUp has written it.
+class SaveMainLoopTest : public testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	TempDir folders;
-	std::string savePath, musicPath;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> game;
+	TempDir folders; // the saves and the music, outside the data directory
 	uint16_t savedMask = g_debugMask;
 
 	void SetUp() override {
@@ -227,7 +225,6 @@ protected:
 		savePath = folders.mkdirs("save");
 		musicPath = folders.mkdirs("MUSIC");
 		addMusicTracks({3, 5});
-		game.reset(new Game(&stub, dir.path().c_str(), savePath.c_str(), musicPath.c_str()));
 		for (int i = 1; i <= 3; ++i) {
 			stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		}
@@ -293,11 +290,11 @@ protected:
 		readFileBytes(savePath + name, &b);
 		return b;
 	}
-	bool musicPlaying() { return game->_mixer->isSoundPlaying(game->_mixerMusicId); }
+	bool musicPlaying() { return g->_mixer->isSoundPlaying(g->_mixerMusicId); }
 };
 
 TEST_F(SaveMainLoopTest, ALoadBringsTheSavedHallBack) {
-	Game &g = *game;
+	Game &g = start();
 	std::unique_ptr<SavedTables> saved, steady, changed, loaded;
 	std::string gardenMusic;
 	bool musicAfterLoad = false;
@@ -358,7 +355,7 @@ TEST_F(SaveMainLoopTest, ALoadBringsTheSavedHallBack) {
 // read, and the save writes the game as it was before the load (the
 // variables included, which the load's first pass has already replaced).
 TEST_F(SaveMainLoopTest, SaveAndLoadInOneFrame) {
-	Game &g = *game;
+	Game &g = start();
 	std::unique_ptr<SavedTables> first, second, loaded;
 	hold(5, 8, right);
 	stub.at(12, [&](SystemStub_Headless &s) {

@@ -17,9 +17,9 @@ protected:
 
 	void SetUp() override {
 		saveState(2, 1);
-		fillSaveState(*rig.game, 7);
-		addBagPicture(*rig.game, "FOURTH", 2, 2, 0, 1);
-		addBagPicture(*rig.game, "FIFTH", 2, 2, 0, 2);
+		fillSaveState(*rig.g, 7);
+		addBagPicture(*rig.g, "FOURTH", 2, 2, 0, 1);
+		addBagPicture(*rig.g, "FIFTH", 2, 2, 0, 2);
 	}
 	void TearDown() override { g_debugMask = savedMask; }
 
@@ -32,7 +32,7 @@ protected:
 	// The snapshot of the running game without the members a first pass
 	// may change.
 	GameSnapshot outsideFirstPass() const {
-		const Game &g = *rig.game;
+		const Game &g = *rig.g;
 		GameSnapshot s(g);
 		s.leaveOut(g, g._varsTable);
 		s.leaveOut(g, g._nextSceneScn);
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(SavePassesTest, TheFirstPassChangesOnlyTheVariablesTheNameAndTheSwitch) {
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	std::unique_ptr<Game> expected = rig.newGame();
 	fillSaveState(*expected, 2);
 	const GameSnapshot before = outsideFirstPass();
@@ -61,7 +61,7 @@ TEST_F(SavePassesTest, TheFirstPassChangesOnlyTheVariablesTheNameAndTheSwitch) {
 }
 
 TEST_F(SavePassesTest, TheSecondPassAppliesWhatTheFirstPassRead) {
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	EXPECT_EQ(SaveRig::load(g, 1, true), "");
 	saveState(5, 1); // another game in the slot now
 	g._switchScene = false;
@@ -89,7 +89,7 @@ TEST_F(SavePassesTest, TheSecondPassAppliesWhatTheFirstPassRead) {
 }
 
 TEST_F(SavePassesTest, ASwitchThatWentElsewhereKeepsTheSavedObjectsOut) {
-	Game &g = *rig.game;
+	Game &g = *rig.g;
 	EXPECT_EQ(SaveRig::load(g, 1, true), "");
 	strcpy(g._currentSceneScn, "GARDEN.SCN"); // a script chose an exit in the frame of the load
 	GameSnapshot before(g);

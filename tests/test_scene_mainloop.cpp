@@ -13,8 +13,7 @@ class SceneMainLoopTest : public SceneFixture {};
 
 TEST_F(SceneMainLoopTest, TheStartupSceneIsEnteredWithItsPalette) {
 	addStartupWorld();
-	Game &g = *new Game(&stub, dir.path().c_str(), ".", "MUSIC");
-	game.reset(&g);
+	Game &g = GameRig::start(); // the main loop allocates the buffers
 	const auto pressReturn = [](SystemStub_Headless &s) { s._input.returnPressed = true; };
 	for (int i = 1; i <= 3; ++i) {
 		stub.at(i, pressReturn);

@@ -5,6 +5,7 @@
 // checked in every presented frame, and chosen frames against a picture
 // composed independently; a frame that differs is written out as PPM files.
 
+#include "game_rig.h"
 #include "platform/systemstub_headless.h"
 #include "scene_world.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 const int kTitles = 3;
 const int kFirstRoomPresent = kTitles + 1;
-const int kRightPresent = kFirstRoomPresent + 60; // Right goes down after this present
+const int kRightPresent = kFirstRoomPresent + 60;  // Right goes down after this present
 const int kFirstGardenPresent = kRightPresent + 1; // the switch frame itself is not presented
 const int kLeftPresent = kFirstGardenPresent + 30;
 
@@ -40,8 +41,8 @@ const SceneObject *findObject(const Game &g, const char *name) {
 
 // The composed screen against the expected picture; both written out when
 // they differ.
-::testing::AssertionResult frameMatches(const SceneWorld &world, const Game &g, const SystemStub_Headless &stub,
-                                        bool inRoom, int present) {
+::testing::AssertionResult frameMatches(const SceneWorld &world, const Game &g,
+										const SystemStub_Headless &stub, bool inRoom, int present) {
 	const std::vector<uint32_t> expected = world.expectedFrame(g, inRoom);
 	const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
 	if (ours == expected) {
@@ -54,14 +55,16 @@ const SceneObject *findObject(const Game &g, const char *name) {
 	const std::string base = ::testing::TempDir() + "kv-scene-run-present" + std::to_string(present);
 	SceneWorld::writePpm(base + "-ours.ppm", ours);
 	SceneWorld::writePpm(base + "-expected.ppm", expected);
-	return ::testing::AssertionFailure() << "present " << present << " differs first at (" << first % 640 << ", "
-	                                     << first / 640 << "); pictures in " << base << "-{ours,expected}.ppm";
+	return ::testing::AssertionFailure()
+		   << "present " << present << " differs first at (" << first % 640 << ", " << first / 640
+		   << "); pictures in " << base << "-{ours,expected}.ppm";
 }
 
 TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 	SceneWorld world;
-	SystemStub_Headless stub;
-	Game g(&stub, world.dir.path().c_str(), ".", "MUSIC");
+	GameRig rig(world.dir);
+	SystemStub_Headless &stub = rig.stub;
+	Game &g = rig.start();
 	for (int i = 1; i <= kTitles; ++i) {
 		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 	}
@@ -82,7 +85,7 @@ TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 		stub.at(n, [&, n](SystemStub_Headless &) {
 			const bool inRoom = n < kFirstGardenPresent;
 			expect(strcmp(g._currentSceneScn, inRoom ? "-01.SCN" : "GARDEN.SCN") == 0, n,
-			       std::string("in scene ") + g._currentSceneScn);
+				   std::string("in scene ") + g._currentSceneScn);
 			const SceneObject *walker = findObject(g, "WALKER");
 			expect(walker != nullptr, n, "no walker");
 			if (walker) {
@@ -90,8 +93,9 @@ TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 				// switched scenes ran but was not presented.
 				const int frames = n - kFirstRoomPresent + (inRoom ? 0 : 1);
 				expect(walker->xPrev == SceneWorld::kWalkerX + SceneWorld::kWalkerStep * frames, n,
-				       "walker at x " + std::to_string(walker->xPrev));
-				expect(walker->yPrev == SceneWorld::kWalkerY, n, "walker at y " + std::to_string(walker->yPrev));
+					   "walker at x " + std::to_string(walker->xPrev));
+				expect(walker->yPrev == SceneWorld::kWalkerY, n,
+					   "walker at y " + std::to_string(walker->yPrev));
 				const int first = g._sceneObjectMotionsTable[walker->motionNum1].firstFrameIndex;
 				expect(walker->frameNumPrev - first == frames % 4, n, "walker frame");
 			}
@@ -102,7 +106,7 @@ TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 				// Placed with its right edge at its start column, then 2 columns left a frame.
 				const int frames = n - kFirstGardenPresent;
 				expect(bird->xPrev == SceneWorld::kBirdX - 20 + 1 + SceneWorld::kBirdStep * frames, n,
-				       "bird at x " + std::to_string(bird->xPrev));
+					   "bird at x " + std::to_string(bird->xPrev));
 				expect(bird->flipPrev == kFlipMirrored, n, "bird not mirrored");
 			}
 			const std::vector<int> &compared = inRoom ? comparedRoom : comparedGarden;
@@ -117,7 +121,8 @@ TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 	g.mainLoop();
 	const std::string err = testing::internal::GetCapturedStderr();
 
-	EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front() << "\n" << err;
+	EXPECT_TRUE(problems.empty()) << problems.size() << " problems, the first: " << problems.front() << "\n"
+								  << err;
 	EXPECT_EQ(roomFrames, kRightPresent - kFirstRoomPresent + 1);
 	EXPECT_EQ(gardenFrames, kLeftPresent - kFirstGardenPresent + 1);
 	// Left chose the exit to the end of the game: the loop ended by itself.

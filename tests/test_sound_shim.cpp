@@ -5,8 +5,7 @@
 
 #include "audio/mixer.h"
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
-#include "temp_dir.h"
+#include "game_rig.h"
 #include "wav.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +24,19 @@ std::vector<unsigned char> wavBytes(int frames, int16_t value = 1000) {
 	return std::vector<unsigned char>(b.begin(), b.end());
 }
 
-struct ShimRig {
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> game;
-
+struct ShimRig : GameRig {
 	ShimRig() {
 		dir.write("SCN/-01.SCN", "");
 		dir.write("WAV/Short.wav", wavBytes(100));
 		dir.write("WAV/LONG.WAV", wavBytes(5000, -700));
 		dir.write("WAV/broken.wav", std::vector<unsigned char>{'R', 'I', 'F', 'F'});
-		game.reset(new Game(&stub, dir.path().c_str(), dir.path().c_str(), dir.path().c_str()));
-		game->_mixer->openAudio();
+		savePath = musicPath = dir.path();
+		start()._mixer->openAudio();
 	}
 	// Runs the op; returns its result and the warnings it printed.
 	std::pair<int, std::string> op(unsigned o, const char *name) {
 		testing::internal::CaptureStderr();
-		const int r = game->win16_sndPlaySound(o, name);
+		const int r = g->win16_sndPlaySound(o, name);
 		return {r, testing::internal::GetCapturedStderr()};
 	}
 };
@@ -49,30 +44,30 @@ struct ShimRig {
 TEST(SoundShim, PlaysAGameFileNameAndTellsWhenItEnds) {
 	ShimRig rig;
 	EXPECT_EQ(rig.op(kPlay, "..\\wav\\short.wav"), std::make_pair(0, std::string()));
-	EXPECT_EQ(rig.game->_mixerSoundId, 16);
+	EXPECT_EQ(rig.g->_mixerSoundId, 16);
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 0);
 	EXPECT_EQ(rig.stub.pumpAudio(4)[0], 1000);
 	rig.stub.pumpAudio(256); // the last 96 frames
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 0) << "removed only by the callback that gets nothing";
 	rig.stub.pumpAudio(256);
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 1);
-	EXPECT_EQ(rig.game->_mixerSoundId, 16);
+	EXPECT_EQ(rig.g->_mixerSoundId, 16);
 }
 
 TEST(SoundShim, MissingFileWarnsAndKeepsTheLastId) {
 	ShimRig rig;
 	rig.op(kPlay, "..\\wav\\long.wav");
-	const int id = rig.game->_mixerSoundId;
+	const int id = rig.g->_mixerSoundId;
 	ASSERT_NE(id, -1);
 	const char *missing[] = {"..\\wav\\gone.wav", "..\\..\\etc\\passwd", "..\\wav\\short.wav.bak"};
 	for (const char *name : missing) {
 		EXPECT_EQ(rig.op(kPlay, name),
 				  std::make_pair(0, "WARNING: Unable to open wav file '" + std::string(name) + "'!\n"));
-		EXPECT_EQ(rig.game->_mixerSoundId, id);
+		EXPECT_EQ(rig.g->_mixerSoundId, id);
 	}
 	// Op 22 still reports the sound started before.
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 0);
-	rig.game->win16_sndPlaySound(kStop, nullptr);
+	rig.g->win16_sndPlaySound(kStop, nullptr);
 	EXPECT_EQ(rig.op(kPlay, "..\\wav\\gone.wav").first, 0);
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 1);
 }
@@ -81,9 +76,9 @@ TEST(SoundShim, UnplayableFileLeavesNoSound) {
 	ShimRig rig;
 	rig.op(kPlay, "..\\wav\\long.wav");
 	EXPECT_EQ(rig.op(kPlay, "..\\wav\\BROKEN.WAV"), std::make_pair(0, std::string()));
-	EXPECT_EQ(rig.game->_mixerSoundId, -1);
+	EXPECT_EQ(rig.g->_mixerSoundId, -1);
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 1);
-	EXPECT_NE(rig.game->_mixer->_channels[0], nullptr) << "the earlier sound plays on";
+	EXPECT_NE(rig.g->_mixer->_channels[0], nullptr) << "the earlier sound plays on";
 }
 
 TEST(SoundShim, BothStopOpsStopOnlyTheLastSound) {
@@ -91,18 +86,18 @@ TEST(SoundShim, BothStopOpsStopOnlyTheLastSound) {
 		SCOPED_TRACE(stop);
 		ShimRig rig;
 		rig.op(kPlay, "..\\wav\\long.wav");
-		const int first = rig.game->_mixerSoundId;
+		const int first = rig.g->_mixerSoundId;
 		rig.op(kPlay, "..\\wav\\long.wav");
-		const int second = rig.game->_mixerSoundId;
+		const int second = rig.g->_mixerSoundId;
 		ASSERT_NE(first, second);
 		EXPECT_EQ(rig.stub.pumpAudio(1)[0], -1400) << "both play";
 		EXPECT_EQ(rig.op(stop, nullptr), std::make_pair(0, std::string()));
-		EXPECT_EQ(rig.game->_mixerSoundId, second) << "the id is not reset";
-		EXPECT_TRUE(rig.game->_mixer->isSoundPlaying(first));
-		EXPECT_FALSE(rig.game->_mixer->isSoundPlaying(second));
+		EXPECT_EQ(rig.g->_mixerSoundId, second) << "the id is not reset";
+		EXPECT_TRUE(rig.g->_mixer->isSoundPlaying(first));
+		EXPECT_FALSE(rig.g->_mixer->isSoundPlaying(second));
 		EXPECT_EQ(rig.op(kIsDone, nullptr).first, 1);
 		rig.op(stop, nullptr); // the stale id stops nothing
-		EXPECT_TRUE(rig.game->_mixer->isSoundPlaying(first));
+		EXPECT_TRUE(rig.g->_mixer->isSoundPlaying(first));
 	}
 }
 
@@ -114,7 +109,7 @@ TEST(SoundShim, OtherOpsWarnAndReturnZero) {
 			rig.op(o, "..\\wav\\short.wav"),
 			std::make_pair(0, "WARNING: Unhandled op " + std::to_string(o) + " in win16_sndPlaySound!\n"));
 	}
-	EXPECT_EQ(rig.game->_mixer->_channels[1], nullptr) << "no other op plays";
+	EXPECT_EQ(rig.g->_mixer->_channels[1], nullptr) << "no other op plays";
 	EXPECT_EQ(rig.op(kIsDone, nullptr).first, 0) << "nor stops";
 }
 

@@ -1,14 +1,13 @@
 // Sprite files made with the kit, loaded into the motion and frame tables.
 
 #include "bytes.h"
-#include "data_dir.h"
+#include "game_rig.h"
 #include "packed.h"
 #include "picture.h"
 #include "quote_regex.h"
 #include "spr.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 
@@ -19,16 +18,11 @@
 
 namespace {
 
-class SprTest : public ::testing::Test {
+class SprTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
-
 	Game &start() {
 		dir.addStartupScene();
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		GameRig::start().allocateBuffers();
 		return *g;
 	}
 

@@ -1,24 +1,22 @@
 // win16_stretchBits: the whole-bitmap copy to the screen, clipped at the
 // right and bottom edges, with srcY counted from the bottom row.
 
+#include "game_rig.h"
+
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class StretchBitsTest : public testing::Test {
+class StretchBitsTest : public testing::Test, protected GameRig {
 protected:
-	TempDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
 	std::vector<uint8_t> pixels;
 	SceneBitmap bm = {};
 	void SetUp() override {
 		dir.write("DATA/SCN/-01.SCN", "");
-		g.reset(new Game(&stub, (dir.path() + "/DATA").c_str(), ".", "MUSIC"));
+		useDataFolder("DATA");
+		start();
 		stub.init("Kavelto", 640, 480);
 		for (int i = 1; i < 256; ++i) {
 			stub._screen._palette[i] = uint32_t(i);
@@ -55,8 +53,8 @@ TEST_F(StretchBitsTest, ClipsAtTheRightAndBottom) {
 
 TEST_F(StretchBitsTest, BottomRowLandsOnTheLastScreenRow) {
 	g->win16_stretchBits(&bm, 50, 100, 0, 0, 50, 100, 0, 0);
-	EXPECT_EQ(stub._screen.pixel(0, 49), 1u);  // stored row 0
-	EXPECT_EQ(stub._screen.pixel(0, 0), 50u);  // stored row 49
+	EXPECT_EQ(stub._screen.pixel(0, 49), 1u); // stored row 0
+	EXPECT_EQ(stub._screen.pixel(0, 0), 50u); // stored row 49
 	g->win16_stretchBits(&bm, 10, 20, 5, 30, 10, 20, 200, 300);
 	EXPECT_EQ(stub._screen.pixel(300, 209), 6u); // srcY 5 from the bottom
 	EXPECT_EQ(stub._screen.pixel(319, 200), 15u);
@@ -64,7 +62,7 @@ TEST_F(StretchBitsTest, BottomRowLandsOnTheLastScreenRow) {
 
 TEST_F(StretchBitsTest, ScalingIsAFatalError) {
 	EXPECT_DEATH(g->win16_stretchBits(&bm, 50, 100, 0, 0, 50, 50, 0, 0),
-	             "srcWidth == dstWidth && srcHeight == dstHeight");
+				 "srcWidth == dstWidth && srcHeight == dstHeight");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The three title pictures: each shown with its palette until Return;
 // quitting during one ends the sequence.
 
-#include "data_dir.h"
+#include "game_rig.h"
 #include "picture.h"
 #include "wgp.h"
 
@@ -14,11 +14,8 @@
 
 namespace {
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
 	Picture pics[3] = {makePicture(640, 480, kPictureScene, 1), makePicture(640, 480, kPictureStripes, 2),
 					   makePicture(640, 480, kPictureScene, 3)};
 
@@ -28,7 +25,7 @@ protected:
 			dir.add(names[i], makeWgpBitmap(pics[i]));
 		}
 		dir.addStartupScene();
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
+		start();
 		stub.init("test", 640, 480);
 		g->allocateBuffers();
 	}

@@ -2,13 +2,12 @@
 // sizes and pitch, and damaged files that must be refused whole.
 
 #include "bytes.h"
-#include "data_dir.h"
+#include "game_rig.h"
 #include "packed.h"
 #include "picture.h"
 #include "wgp.h"
 
 #include "game/game.h"
-#include "platform/systemstub_headless.h"
 #include "resources/resource.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +18,12 @@
 
 namespace {
 
-class WgpTest : public ::testing::Test {
+class WgpTest : public ::testing::Test, protected GameRig {
 protected:
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
-
 	// The files must be in place first: the Game indexes the directory once.
 	Game &start() {
 		dir.addStartupScene();
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		GameRig::start().allocateBuffers();
 		return *g;
 	}
 
