@@ -31,7 +31,9 @@ public:
 	int framesRun = 0;
 
 	explicit SamplePlayer(const std::string &saves)
-		: savePath(saves), game(&stub, KV_SAMPLE_DIR "/DATA", savePath.c_str(), KV_SAMPLE_DIR "/MUSIC") {}
+		: savePath(saves), game(&stub, KV_SAMPLE_DIR "/DATA", savePath.c_str(), KV_SAMPLE_DIR "/MUSIC") {
+		stub.at(0, [this](SystemStub_Headless &s) { pumpAudio(s); });
+	}
 	~SamplePlayer() {
 		if (_started) {
 			game.tearDown();
@@ -44,10 +46,11 @@ public:
 	bool startUp(int skipIntroAfter) {
 		// The screen is blanked (presented) before each movie: the logo's is
 		// present 1, the opening movie's present 2, the titles 3 to 5.
+		stub.at(2, [this](SystemStub_Headless &s) { logoPictures = s._overlayShownCount; });
 		if (skipIntroAfter >= 0) {
 			stub.at(2, [this, skipIntroAfter](SystemStub_Headless &s) { tapIntro(s, skipIntroAfter); });
 		}
-		stub.at(1, [this](SystemStub_Headless &s) { _logoPictures = s._overlayShownCount; });
+		stub.at(3, [this](SystemStub_Headless &s) { introPictures = s._overlayShownCount - logoPictures; });
 		for (int n = 3; n <= 5; ++n) {
 			stub.at(n, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		}
@@ -67,9 +70,9 @@ public:
 		testing::internal::CaptureStderr();
 		running = game.runFrame();
 		_log += testing::internal::GetCapturedStderr();
-		stub.pumpAudio(22050 / 20);
 		++framesRun;
-		if (running && (scenes.empty() || scenes.back() != game._currentSceneScn)) {
+		if (running && game._currentSceneScn[0] &&
+			(scenes.empty() || scenes.back() != game._currentSceneScn)) {
 			scenes.push_back(game._currentSceneScn);
 		}
 		return running;
@@ -100,6 +103,27 @@ public:
 		frame();
 	}
 
+	// Runs act in the first poll of events (in any loop: a frame, the
+	// dialogue, the bag) at which cond holds.
+	void when(const std::function<bool()> &cond, const std::function<void()> &act) {
+		stub.at(0, [this, cond, act](SystemStub_Headless &) {
+			if (cond()) {
+				act();
+			} else {
+				when(cond, act);
+			}
+		});
+	}
+	// Each step at a poll of its own, one after the other.
+	void inSteps(const std::vector<std::function<void(InputState &)>> &steps, size_t first = 0) {
+		if (first < steps.size()) {
+			stub.at(0, [this, steps, first](SystemStub_Headless &s) {
+				steps[first](s._input);
+				inSteps(steps, first + 1);
+			});
+		}
+	}
+
 	const SceneObject *object(const char *name) const {
 		for (int i = 0; i < game._sceneObjectsCount; ++i) {
 			if (strcmp(game._sceneObjectsTable[i].name, name) == 0) {
@@ -124,9 +148,22 @@ public:
 	// What the engine wrote to the standard error stream so far.
 	const std::string &log() const { return _log; }
 
+	int logoPictures = 0, introPictures = 0; // movie pictures shown
+
 private:
+	// The audio callback runs for as long as the fake clock has gone on,
+	// so that sounds end as they would, inside the modal loops too.
+	void pumpAudio(SystemStub_Headless &s) {
+		const uint32_t ms = s._timeMs - _audioTimeMs;
+		if (ms > 0) {
+			s.pumpAudio(int(ms * 22050 / 1000));
+			_audioTimeMs += ms;
+		}
+		s.at(0, [this](SystemStub_Headless &again) { pumpAudio(again); });
+	}
+
 	void tapIntro(SystemStub_Headless &s, int after) {
-		if (s._overlayShownCount >= _logoPictures + after) {
+		if (s._overlayShownCount >= logoPictures + after) {
 			s._input.returnPressed = true;
 		} else {
 			s.at(2, [this, after](SystemStub_Headless &again) { tapIntro(again, after); });
@@ -134,6 +171,6 @@ private:
 	}
 
 	bool _started = false;
-	int _logoPictures = 0;
+	uint32_t _audioTimeMs = 0;
 	std::string _log;
 };
