@@ -171,4 +171,117 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_LT(p.framesRun, 2000);
 }
 
+// The steps that need the screens being written now. Each is DISABLED_
+// until its screen lands; the reason stands beside it.
+
+// A fresh game at the market with the oil can in the bag.
+void startAtTheMarket(SamplePlayer &p) {
+	ASSERT_TRUE(p.startUp(0));
+	ASSERT_TRUE(p.frame());
+	toTheMarket(p, false);
+}
+
+// Needs the dialogue screen (src/dialogue): today a dialogue ends at once.
+TEST(SampleScreens, DISABLED_TheKeepersTalkEndsWithTheKey) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	startAtTheMarket(p);
+	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
+	// The keeper's first line is said at once; at Tessa's three choices
+	// Return takes the first ("I need the key"), the keeper answers, and
+	// the talk ends with 1.
+	Game &g = p.game;
+	bool sawThreeChoices = false, sawDialogueMusic = false;
+	p.when([&] { return g._dialogueChoiceCounter == 3 && !g._dialogueSpeechPlaying; },
+		   [&] {
+			   sawThreeChoices = true;
+			   sawDialogueMusic = strcmp(g._currentMusic, "..\\midi\\merian1.mid") == 0 && p.musicPlaying();
+			   p.stub._input.returnPressed = true;
+		   });
+	p.tap(&InputState::spacePressed);
+	EXPECT_TRUE(sawThreeChoices);
+	EXPECT_TRUE(sawDialogueMusic);
+	EXPECT_EQ(p.var(10), 1) << "the talk did not end with the key";
+	EXPECT_TRUE(p.musicPlaying()) << "the market's music did not come back";
+}
+
+// Needs the bag screen (src/bag): today Tab does nothing.
+TEST(SampleScreens, DISABLED_TheBagChoosesTheOilCanForTheLamp) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	startAtTheMarket(p);
+	standInForDialogue(p, 1);
+	p.frame();
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "LIGHT.SCN"));
+	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 320; }));
+	// Tab opens the bag; Right three times goes from the first action to
+	// the object row (the matches), once more to the oil can; Tab closes.
+	const auto right = [](InputState &in) { in.directionMask = kDirectionRight; };
+	p.inSteps({right, right, right, right, [](InputState &in) { in.tabPressed = true; }});
+	p.stub._input.tabPressed = true;
+	p.frame();
+	EXPECT_EQ(p.game._currentBagAction, 3);
+	EXPECT_EQ(p.game._currentBagObject, 1);
+	p.tap(&InputState::spacePressed);
+	EXPECT_EQ(p.var(40), 1) << "the oil can chosen in the bag did not fill the lamp";
+}
+
+// Needs saved games (src/saveload): today s and l only warn.
+TEST(SampleScreens, DISABLED_ASaveAtTheMarketIsLoadedFromTheCliff) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	startAtTheMarket(p);
+	const int x = p.heroX();
+	p.tap(&InputState::saveRequested);
+	EXPECT_FALSE(readFileBytes(saves.path() + "/kavelto.001").empty()) << "no saved game in slot 1";
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
+	EXPECT_EQ(p.bag().size(), 2u);
+	p.tap(&InputState::loadRequested);
+	EXPECT_TRUE(inScene(p, "MARKET.SCN"));
+	EXPECT_EQ(p.heroX(), x);
+	EXPECT_EQ(p.var(12), 1);
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
+	EXPECT_STREQ(p.game._currentMusic, "..\\midi\\merian1.mid");
+	const SceneObject *can = p.object("OILCAN");
+	ASSERT_NE(can, nullptr);
+	EXPECT_LE(can->state, 0) << "the oil can came back into the scene";
+}
+
+// Whether the 640 x 480 screen differs from the scene's background inside
+// a rectangle.
+bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
+	const SceneBitmap &bg = p.game._bitmapBuffer3;
+	const uint8_t *pal = p.stub._paletteBytes;
+	for (int y = y0; y < y0 + h; ++y) {
+		for (int x = x0; x < x0 + w; ++x) {
+			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
+			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
+			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+// Needs the overlays of the scene view (src/bag): today none is drawn.
+TEST(SampleScreens, DISABLED_TheLifeBarAndTheGameOverPictureShow) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	ASSERT_TRUE(p.startUp(0));
+	ASSERT_TRUE(p.frame());
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "MARKET.SCN"));
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
+	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 270; }));
+	p.tap(&InputState::ctrlPressed);
+	EXPECT_TRUE(screenDiffersFromBackground(p, 386, 19, 110, 40)) << "no life bar";
+	for (int n = 0; n < 400 && !p.game._gameOver; ++n) {
+		p.frame();
+	}
+	ASSERT_TRUE(p.game._gameOver);
+	p.frame();
+	EXPECT_TRUE(screenDiffersFromBackground(p, 93, 111, 454, 120)) << "no game-over picture";
+}
+
 } // namespace
