@@ -1,12 +1,9 @@
-// The sample game played through on the headless platform, from the
-// opening movies and the title pictures to "END.SCN" and the end of the
-// game: the scenes entered, the walls, the bag, the danger and the game
-// over with its restart, the music of each scene, the final movie.
-//
-// The dialogue screen, the bag screen and saved games are not in the
-// engine yet: SamplePlayThrough stands in for the two screens by setting
-// what they would set (the dialogue's result, the bag's selection), and
-// the SampleScreens tests that need them are DISABLED_ until they land.
+// The sample game played through on the headless platform with a player's
+// taps, from the opening movies and the title pictures to "END.SCN" and the
+// end of the game: the scenes entered, the walls, the talk with the keeper
+// on the dialogue screen, the bag screen, the danger and the game over with
+// its restart, the music of each scene, the final movie. SampleScreens
+// looks closer at the dialogue, the bag, a saved game and the overlays.
 
 #include "test_sample_player.h"
 
@@ -14,6 +11,7 @@
 #include "shell/file.h"
 #include "temp_dir.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,41 +28,46 @@ int movieFrames(const char *name) {
 	return n;
 }
 
-// What the dialogue screen leaves when the keeper's talk ends with result.
-void standInForDialogue(SamplePlayer &p, int result) {
-	p.game._dialogueResult = result;
-	p.game._dialogueEnded = true;
-}
+const SamplePlayer::Key kReturn = SamplePlayer::key(&InputState::returnPressed);
+const SamplePlayer::Key kDown = SamplePlayer::direction(kDirectionDown);
+const SamplePlayer::Key kRight = SamplePlayer::direction(kDirectionRight);
 
-// What the bag screen leaves when the player chose the named object.
-void standInForBag(SamplePlayer &p, const char *name) {
-	p.game._currentBagAction = 3;
-	p.game._currentBagObject = p.game.findBagObjectByName(name);
+// Tessa's three choices wait on the dialogue screen.
+bool choosing(const Game &g) {
+	return g._dialogueDataState == kDialogueDataLoaded && g._dialogueChoiceCounter == 3 &&
+		   !g._dialogueSpeechPlaying;
 }
 
 bool inScene(const SamplePlayer &p, const char *name) {
 	return strcmp(p.game._currentSceneScn, name) == 0;
 }
 
-// Quay to market, the oil can into the bag; with the keeper's key when
-// talk is set (stood in for).
-void toTheMarket(SamplePlayer &p, bool talk) {
+// Quay to market, the oil can into the bag.
+void toTheMarket(SamplePlayer &p) {
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "MARKET.SCN"));
 	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.var(12) == 1; })) << "the oil can was not taken";
 	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
 	const SceneObject *can = p.object("OILCAN");
 	ASSERT_NE(can, nullptr);
 	EXPECT_LE(can->state, 0) << "the oil can is still in the scene";
-	if (talk) {
-		ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
-		p.tap(&InputState::spacePressed);
-		ASSERT_NE(p.game._dialogueFile, nullptr) << "Space beside the keeper started no talk";
-		EXPECT_STREQ(p.game._dialogueFile, "..\\dlg\\keeper.dlg");
-		EXPECT_STREQ(p.game._dialogueStartNode, "k1");
-		standInForDialogue(p, 1);
-		p.frame();
-		EXPECT_EQ(p.var(10), 1) << "the talk's result 1 gave no key";
-	}
+}
+
+// Space beside the keeper: he greets her; at her three choices Down and
+// Return ask about the oil can, he answers, and at the three again Return
+// asks for the key; he gives it, and the talk ends with 1.
+void talkToTheKeeper(SamplePlayer &p) {
+	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
+	const size_t said = p.linesSaid.size();
+	// By value: a talk that goes otherwise leaves these waiting after the return.
+	p.tapsWhen([&p, said] { return choosing(p.game) && p.linesSaid.size() == said + 1; }, {kDown, kReturn});
+	p.tapsWhen([&p, said] { return choosing(p.game) && p.linesSaid.size() == said + 3; }, {kReturn});
+	p.tap(&InputState::spacePressed);
+	EXPECT_STREQ(p.game._dialogueFile, "..\\dlg\\keeper.dlg");
+	EXPECT_STREQ(p.game._dialogueStartNode, "k1");
+	EXPECT_EQ(std::vector<std::string>(p.linesSaid.begin() + long(said), p.linesSaid.end()),
+			  (std::vector<std::string>{"..\\wav\\k1.wav", "..\\wav\\j1b.wav", "..\\wav\\k3.wav",
+										"..\\wav\\j1a.wav", "..\\wav\\k2.wav"}));
+	EXPECT_EQ(p.var(10), 1) << "the talk's result 1 gave no key";
 }
 
 TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
@@ -95,7 +98,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_EQ(p.object("TESSA")->flipPrev, kFlipMirrored);
 
 	// First time through: the oil can, but no key; the gate stops her.
-	toTheMarket(p, false);
+	toTheMarket(p);
 	EXPECT_STREQ(p.game._currentMusic, "..\\midi\\merian1.mid");
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
 	EXPECT_EQ(p.heroX(), 60);
@@ -136,7 +139,8 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_EQ(p.bag(), std::vector<std::string>{"MATCHES"});
 
 	// Second time: the oil can and the key, through the gate to the lamp.
-	toTheMarket(p, true);
+	toTheMarket(p);
+	talkToTheKeeper(p);
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "LIGHT.SCN"));
 	EXPECT_EQ(p.var(0), 0);
@@ -146,9 +150,18 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	// Space with nothing chosen in the bag: the lamp stays dark.
 	p.tap(&InputState::spacePressed);
 	EXPECT_EQ(p.var(40), 0);
-	// With the oil can chosen it burns, the can is used up, and the end
-	// follows: the final movie, then END.SCN.
-	standInForBag(p, "OILCAN");
+	// Tab opens the bag: Right three times goes from the first action to
+	// the object row (the matches), once more to the oil can, and Return
+	// closes it. With the oil can chosen the lamp burns, the can is used
+	// up, and the end follows: the final movie, then END.SCN.
+	p.taps({kRight, kRight, kRight, kRight, kReturn});
+	const int atTheLamp = p.heroX(), framesBeforeBag = p.framesRun;
+	p.tap(&InputState::tabPressed);
+	EXPECT_EQ(p.framesRun - framesBeforeBag, 2);
+	EXPECT_EQ(p.game._currentBagAction, 3);
+	EXPECT_EQ(p.game._currentBagObject, 1);
+	EXPECT_EQ(p.heroX(), atTheLamp) << "the Right taps in the bag walked her";
+	EXPECT_EQ(p.stub.pendingActions(), 1u) << "taps left over after the bag closed";
 	const int shownBefore = p.stub._overlayShownCount;
 	p.tap(&InputState::spacePressed);
 	EXPECT_EQ(p.var(40), 1);
@@ -171,63 +184,101 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_LT(p.framesRun, 2000);
 }
 
-// The steps that need the screens being written now. Each is DISABLED_
-// until its screen lands; the reason stands beside it.
-
 // A fresh game at the market with the oil can in the bag.
 void startAtTheMarket(SamplePlayer &p) {
 	ASSERT_TRUE(p.startUp(0));
 	ASSERT_TRUE(p.frame());
-	toTheMarket(p, false);
+	toTheMarket(p);
 }
 
-// Needs the dialogue screen (src/dialogue): today a dialogue ends at once.
+// The length of a sound of the sample's data in 50 ms pictures.
+int picturesOf(const char *wav) {
+	const std::vector<unsigned char> bytes = readFileBytes(std::string(KV_SAMPLE_DIR) + "/DATA/wav/" + wav);
+	return bytes.size() > 44 ? int((bytes.size() - 44) / 2 * 20 / 22050) : 0;
+}
+
 TEST(SampleScreens, DISABLED_TheKeepersTalkEndsWithTheKey) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	startAtTheMarket(p);
 	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
-	// The keeper's first line is said at once; at Tessa's three choices
-	// Return takes the first ("I need the key"), the keeper answers, and
-	// the talk ends with 1.
+	// The keeper's first line is said at once and Return cuts it short; at
+	// Tessa's three choices Return takes the first ("I need the key"), the
+	// keeper answers, and the talk ends with 1. The dialogue's music plays
+	// meanwhile, the market's comes back after it.
 	Game &g = p.game;
-	bool sawThreeChoices = false, sawDialogueMusic = false;
-	p.when([&] { return g._dialogueChoiceCounter == 3 && !g._dialogueSpeechPlaying; },
+	int greeted = -1, choicesShown = -1;
+	bool musicMeanwhile = false;
+	p.when([&] { return !p.linesSaid.empty(); }, [&] { greeted = p.stub._presentCount; });
+	p.tapsWhen([&] { return greeted >= 0 && p.stub._presentCount >= greeted + 5; }, {kReturn});
+	p.when([&] { return choosing(g); },
 		   [&] {
-			   sawThreeChoices = true;
-			   sawDialogueMusic = strcmp(g._currentMusic, "..\\midi\\merian1.mid") == 0 && p.musicPlaying();
-			   p.stub._input.returnPressed = true;
+			   choicesShown = p.stub._presentCount;
+			   musicMeanwhile = strcmp(g._currentMusic, "..\\midi\\merian1.mid") == 0 && p.musicPlaying();
+			   p.taps({kReturn});
 		   });
 	p.tap(&InputState::spacePressed);
-	EXPECT_TRUE(sawThreeChoices);
-	EXPECT_TRUE(sawDialogueMusic);
+	ASSERT_GE(choicesShown, 0) << "the three choices never showed";
+	EXPECT_LT(choicesShown - greeted, picturesOf("k1.wav") / 2) << "Return did not cut the greeting short";
+	EXPECT_TRUE(musicMeanwhile);
+	EXPECT_EQ(p.linesSaid,
+			  (std::vector<std::string>{"..\\wav\\k1.wav", "..\\wav\\j1a.wav", "..\\wav\\k2.wav"}));
 	EXPECT_EQ(p.var(10), 1) << "the talk did not end with the key";
 	EXPECT_TRUE(p.musicPlaying()) << "the market's music did not come back";
+	// Escape at the choices of a second talk leaves it at once, without a
+	// result for the scripts.
+	p.tapsWhen([&] { return choosing(g); }, {SamplePlayer::key(&InputState::escapePressed)});
+	p.tap(&InputState::spacePressed);
+	EXPECT_EQ(p.linesSaid.size(), 4u);
+	EXPECT_EQ(g._dialogueDataState, kDialogueDataNone) << "the second talk did not end";
+	EXPECT_FALSE(g._dialogueEnded);
+	EXPECT_TRUE(p.musicPlaying());
 }
 
-// Needs the bag screen (src/bag): today Tab does nothing.
+// Whether the 640 x 480 screen differs from the scene's background inside
+// a rectangle.
+bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
+	const SceneBitmap &bg = p.game._bitmapBuffer3;
+	const uint8_t *pal = p.stub._paletteBytes;
+	for (int y = y0; y < y0 + h; ++y) {
+		for (int x = x0; x < x0 + w; ++x) {
+			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
+			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
+			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 TEST(SampleScreens, DISABLED_TheBagChoosesTheOilCanForTheLamp) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	startAtTheMarket(p);
-	standInForDialogue(p, 1);
-	p.frame();
+	talkToTheKeeper(p);
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "LIGHT.SCN"));
 	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 320; }));
-	// Tab opens the bag; Right three times goes from the first action to
-	// the object row (the matches), once more to the oil can; Tab closes.
-	const auto right = [](InputState &in) { in.directionMask = kDirectionRight; };
-	p.inSteps({right, right, right, right, [](InputState &in) { in.tabPressed = true; }});
-	p.stub._input.tabPressed = true;
-	p.frame();
+	// The sample's bag panel of 400 x 70 lies at (120, 102): a click on its
+	// second slot takes the oil can, Tab closes the bag, and the scene view
+	// shows the can in its frame at the scene's bag position.
+	EXPECT_FALSE(screenDiffersFromBackground(p, p.game._bagPosX, p.game._bagPosY, 40, 44));
+	const SamplePlayer::Key click = [](InputState &in, bool down) {
+		in.mouseX = 120 + 261 + 32 + 16;
+		in.mouseY = 102 + 4 + 20;
+		in.mouseLeftPressed = down;
+	};
+	p.taps({click, SamplePlayer::key(&InputState::tabPressed)});
+	p.tap(&InputState::tabPressed);
 	EXPECT_EQ(p.game._currentBagAction, 3);
 	EXPECT_EQ(p.game._currentBagObject, 1);
+	EXPECT_TRUE(screenDiffersFromBackground(p, p.game._bagPosX, p.game._bagPosY, 40, 44))
+		<< "the chosen object is not shown over the scene";
 	p.tap(&InputState::spacePressed);
 	EXPECT_EQ(p.var(40), 1) << "the oil can chosen in the bag did not fill the lamp";
 }
 
-// Needs saved games (src/saveload): today s and l only warn.
 TEST(SampleScreens, DISABLED_ASaveAtTheMarketIsLoadedFromTheCliff) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
@@ -248,24 +299,6 @@ TEST(SampleScreens, DISABLED_ASaveAtTheMarketIsLoadedFromTheCliff) {
 	EXPECT_LE(can->state, 0) << "the oil can came back into the scene";
 }
 
-// Whether the 640 x 480 screen differs from the scene's background inside
-// a rectangle.
-bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
-	const SceneBitmap &bg = p.game._bitmapBuffer3;
-	const uint8_t *pal = p.stub._paletteBytes;
-	for (int y = y0; y < y0 + h; ++y) {
-		for (int x = x0; x < x0 + w; ++x) {
-			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
-			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
-			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
-				return true;
-			}
-		}
-	}
-	return false;
-}
-
-// Needs the overlays of the scene view (src/bag): today none is drawn.
 TEST(SampleScreens, DISABLED_TheLifeBarAndTheGameOverPictureShow) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
@@ -282,6 +315,17 @@ TEST(SampleScreens, DISABLED_TheLifeBarAndTheGameOverPictureShow) {
 	ASSERT_TRUE(p.game._gameOver);
 	p.frame();
 	EXPECT_TRUE(screenDiffersFromBackground(p, 93, 111, 454, 120)) << "no game-over picture";
+}
+
+// A player who never answers: the test fails instead of waiting forever.
+TEST(SampleScreens, ATalkNobodyAnswersFailsTheTest) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	startAtTheMarket(p);
+	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
+	p.maxPictures = p.stub._presentCount + 200;
+	EXPECT_NONFATAL_FAILURE(p.tap(&InputState::spacePressed), "still waits for input");
+	EXPECT_FALSE(p.running);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Plays the sample game (build*/sample, made by kv-sample-build) on the
-// headless platform, one frame at a time: keys are held or tapped between
-// frames the way the platform's input members would carry them, the audio
-// callback is pumped for each frame's 50 ms so that sounds end as they
-// would, and every scene entered is recorded.
+// headless platform, one frame at a time: keys are held between frames, or
+// tapped the way a player taps them (down at one poll of the platform's
+// events, up at the next), in the frame loop and inside the dialogue and
+// bag loops alike; the audio callback is pumped for the time the fake clock
+// has gone on, so that sounds end as they would, and every scene entered is
+// recorded. A game that waits for input the player never gives quits after
+// maxPictures pictures and fails the test, rather than waiting forever.
 #pragma once
 
 #include "platform/systemstub_headless.h"
@@ -26,9 +29,23 @@ public:
 	const std::string savePath; // the Game keeps the pointer
 	SystemStub_Headless stub;
 	Game game;
-	std::vector<std::string> scenes; // every scene entered, in order
+	std::vector<std::string> scenes;    // every scene entered, in order
+	std::vector<std::string> linesSaid; // the speech of every dialogue line begun, in order
 	bool running = true;
 	int framesRun = 0;
+	// Twice the pictures a whole play-through shows, and more.
+	int maxPictures = 3000;
+
+	// A key of InputState as a tap sets it: down or up.
+	typedef std::function<void(InputState &, bool)> Key;
+	static Key key(bool InputState::*k) {
+		return [k](InputState &in, bool down) { in.*k = down; };
+	}
+	static Key direction(uint8_t bit) {
+		return [bit](InputState &in, bool down) {
+			in.directionMask = uint8_t(down ? in.directionMask | bit : in.directionMask & ~bit);
+		};
+	}
 
 	explicit SamplePlayer(const std::string &saves)
 		: savePath(saves), game(&stub, KV_SAMPLE_DIR "/DATA", savePath.c_str(), KV_SAMPLE_DIR "/MUSIC") {
@@ -95,12 +112,36 @@ public:
 	bool walkToScene(uint8_t direction, const char *scene) {
 		return walk(direction, [this, scene] { return strcmp(game._currentSceneScn, scene) == 0; });
 	}
-	// A key that a frame sees held, then released.
-	void tap(bool InputState::*key) {
-		stub._input.*key = true;
+	// A tap the next frame sees: down now (as if the last poll had seen it),
+	// up at the next poll; then one frame more.
+	void tap(bool InputState::*k) {
+		key(k)(stub._input, true);
+		releaseAtNextPoll(key(k));
 		frame();
-		stub._input.*key = false;
 		frame();
+	}
+	// Taps at the polls to come, in whatever loop they happen: each key
+	// down at one poll and up at the next, one after the other.
+	void taps(const std::vector<Key> &keys, size_t first = 0) {
+		if (first < keys.size()) {
+			stub.at(0, [this, keys, first](SystemStub_Headless &s) {
+				keys[first](s._input, true);
+				stub.at(0, [this, keys, first](SystemStub_Headless &again) {
+					keys[first](again._input, false);
+					taps(keys, first + 1);
+				});
+			});
+		}
+	}
+	// The taps, from the first poll at which cond holds.
+	void tapsWhen(const std::function<bool()> &cond, const std::vector<Key> &keys) {
+		when(cond, [this, keys] {
+			keys.front()(stub._input, true);
+			stub.at(0, [this, keys](SystemStub_Headless &s) {
+				keys.front()(s._input, false);
+				taps(std::vector<Key>(keys.begin() + 1, keys.end()));
+			});
+		});
 	}
 
 	// Runs act in the first poll of events (in any loop: a frame, the
@@ -114,16 +155,6 @@ public:
 			}
 		});
 	}
-	// Each step at a poll of its own, one after the other.
-	void inSteps(const std::vector<std::function<void(InputState &)>> &steps, size_t first = 0) {
-		if (first < steps.size()) {
-			stub.at(0, [this, steps, first](SystemStub_Headless &s) {
-				steps[first](s._input);
-				inSteps(steps, first + 1);
-			});
-		}
-	}
-
 	const SceneObject *object(const char *name) const {
 		for (int i = 0; i < game._sceneObjectsCount; ++i) {
 			if (strcmp(game._sceneObjectsTable[i].name, name) == 0) {
@@ -151,15 +182,35 @@ public:
 	int logoPictures = 0, introPictures = 0; // movie pictures shown
 
 private:
-	// The audio callback runs for as long as the fake clock has gone on,
-	// so that sounds end as they would, inside the modal loops too.
+	// At every poll: the audio callback runs for as long as the fake clock
+	// has gone on, so that sounds end as they would, inside the modal loops
+	// too; and a game still waiting after maxPictures quits.
 	void pumpAudio(SystemStub_Headless &s) {
 		const uint32_t ms = s._timeMs - _audioTimeMs;
 		if (ms > 0) {
 			s.pumpAudio(int(ms * 22050 / 1000));
 			_audioTimeMs += ms;
 		}
+		noteLineSaid();
+		if (s._presentCount > maxPictures && !s._quitRequested) {
+			ADD_FAILURE() << "the game still waits for input after " << maxPictures << " pictures, in "
+						  << game._currentSceneScn
+						  << (game._dialogueDataState == kDialogueDataLoaded ? ", in a dialogue" : "");
+			s._quitRequested = true;
+		}
 		s.at(0, [this](SystemStub_Headless &again) { pumpAudio(again); });
+	}
+	void noteLineSaid() {
+		const char *line = game._dialogueSpeechPlaying && game._dialogueChoiceCounter > 0
+							   ? game._dialogueChoicesTable[game._dialogueChoiceNum].speechSoundFile
+							   : nullptr;
+		if (line && (!_saying || _saying != line)) {
+			linesSaid.push_back(line);
+		}
+		_saying = line;
+	}
+	void releaseAtNextPoll(const Key &k) {
+		stub.at(0, [k](SystemStub_Headless &s) { k(s._input, false); });
 	}
 
 	void tapIntro(SystemStub_Headless &s, int after) {
@@ -172,5 +223,6 @@ private:
 
 	bool _started = false;
 	uint32_t _audioTimeMs = 0;
+	const char *_saying = nullptr; // the line being said at the last poll
 	std::string _log;
 };
