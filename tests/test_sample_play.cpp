@@ -197,7 +197,7 @@ int picturesOf(const char *wav) {
 	return bytes.size() > 44 ? int((bytes.size() - 44) / 2 * 20 / 22050) : 0;
 }
 
-TEST(SampleScreens, DISABLED_TheKeepersTalkEndsWithTheKey) {
+TEST(SampleScreens, TheKeepersTalkEndsWithTheKey) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	startAtTheMarket(p);
@@ -252,7 +252,7 @@ bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) 
 	return false;
 }
 
-TEST(SampleScreens, DISABLED_TheBagChoosesTheOilCanForTheLamp) {
+TEST(SampleScreens, TheBagChoosesTheOilCanForTheLamp) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	startAtTheMarket(p);
@@ -279,7 +279,7 @@ TEST(SampleScreens, DISABLED_TheBagChoosesTheOilCanForTheLamp) {
 	EXPECT_EQ(p.var(40), 1) << "the oil can chosen in the bag did not fill the lamp";
 }
 
-TEST(SampleScreens, DISABLED_ASaveAtTheMarketIsLoadedFromTheCliff) {
+TEST(SampleScreens, ASaveAtTheMarketIsLoadedFromTheCliff) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	startAtTheMarket(p);
@@ -299,7 +299,7 @@ TEST(SampleScreens, DISABLED_ASaveAtTheMarketIsLoadedFromTheCliff) {
 	EXPECT_LE(can->state, 0) << "the oil can came back into the scene";
 }
 
-TEST(SampleScreens, DISABLED_TheLifeBarAndTheGameOverPictureShow) {
+TEST(SampleScreens, TheLifeBarAndTheGameOverPictureShow) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
 	ASSERT_TRUE(p.startUp(0));
