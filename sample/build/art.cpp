@@ -409,6 +409,8 @@ std::vector<Picture> drawClosing() {
 	return frames;
 }
 
+namespace {
+
 // The bag panel: the three action buttons (look, take, talk), four object
 // slots, the two item places and the life indicator's place.
 Picture drawBagPanel() {
@@ -429,39 +431,33 @@ Picture drawBagPanel() {
 	return p;
 }
 
-GlobalSprites drawGlobalSprites() {
-	GlobalSprites g;
+void drawGlobalSprites(GlobalSprites &g) {
 	for (int i = 0; i < 3; ++i) {
-		Picture p = canvas(36, 34, shade(pal::kLight, 0.7));
-		border(p, pal::kLight, 3);
-		g.bagActions.push_back(p);
+		g.bagActions[i] = canvas(36, 34, shade(pal::kLight, 0.7));
+		border(g.bagActions[i], pal::kLight, 3);
 	}
 	// The life indicator: ten cells, as many red as the damage, a glint
 	// running along them.
 	for (int v = 0; v <= 10; ++v) {
 		for (int f = 0; f < 12; ++f) {
-			Picture p = canvas(64, 12, shade(pal::kGrey, 0.1));
+			Picture &p = g.lifeIndicator[v][f] = canvas(64, 12, shade(pal::kGrey, 0.1));
 			for (int c = 0; c < 10; ++c) {
 				const bool hurt = c < v, glint = c == f % 10 && f < 10;
 				fillRect(p, 2 + c * 6, 2, 5, 8,
 						 shade(hurt ? pal::kRed : pal::kLeaf, glint ? 0.95 : (hurt ? 0.6 : 0.7)));
 			}
-			g.lifeIndicator.push_back(p);
 		}
 	}
 	for (int f = 0; f < 10; ++f) {
-		Picture p = canvas(16, 6, shade(pal::kLight, 0.4 + 0.06 * f));
-		g.slotMarkers.push_back(p);
+		g.slotMarkers[f] = canvas(16, 6, shade(pal::kLight, 0.4 + 0.06 * f));
 	}
 	for (int i = 0; i < 14; ++i) {
-		Picture p = sprite(20, 14);
-		fillEllipse(p, 10, 7, 9, 6, shade(pal::kPaper, 0.4 + 0.04 * i)); // a shell
-		g.itemA.push_back(p);
+		g.itemA[i] = sprite(20, 14);
+		fillEllipse(g.itemA[i], 10, 7, 9, 6, shade(pal::kPaper, 0.4 + 0.04 * i)); // a shell
 	}
 	for (int i = 0; i < 10; ++i) {
-		Picture p = sprite(8, 8);
+		Picture &p = g.itemAStates[i / 5][i % 5] = sprite(8, 8);
 		fillEllipse(p, 4, 4, 3, 3, shade(i < 5 ? pal::kBlue : pal::kRed, 0.5 + 0.1 * (i % 5)));
-		g.itemStateA.push_back(p);
 	}
 	g.itemB = sprite(20, 14);
 	fillEllipse(g.itemB, 10, 7, 7, 7, shade(pal::kLight, 0.8)); // a coin
@@ -470,10 +466,8 @@ GlobalSprites drawGlobalSprites() {
 	g.hudPanel = canvas(110, 40, shade(pal::kWood, 0.3));
 	border(g.hudPanel, pal::kWood, 3);
 	for (int f = 0; f < 10; ++f) {
-		Picture p = canvas(10, 10, shade(pal::kLight, 0.3 + 0.07 * f));
-		g.itemHighlight.push_back(p);
+		g.itemHighlights[f] = canvas(10, 10, shade(pal::kLight, 0.3 + 0.07 * f));
 	}
-	return g;
 }
 
 Picture drawGameOver() {
@@ -483,6 +477,17 @@ Picture drawGameOver() {
 	drawTextCentred(p, 227, 84, "Press Return to try again", shade(pal::kPaper, 0.9), shade(pal::kGrey, 0.0),
 					2);
 	return p;
+}
+
+} // namespace
+
+GlobalFiles drawGlobalPictures() {
+	GlobalFiles f;
+	f.panel = drawBagPanel();
+	f.packedPanel = false;
+	drawGlobalSprites(f.sprites);
+	f.gameOver = drawGameOver();
+	return f;
 }
 
 Picture drawLogoFrame(int i, int n) {

@@ -35,9 +35,9 @@ Picture drawMatches(); // the bag picture of the matches
 std::vector<Picture> drawFace(bool keeper); // 4 frames, the mouth moving
 Picture drawFaceFrame();
 std::vector<Picture> drawClosing(); // the closing animation of a dialogue
-Picture drawBagPanel();
-GlobalSprites drawGlobalSprites();
-Picture drawGameOver();
+// The pictures of the global files: the bag panel (a plain bitmap), the
+// global sprites, the game-over picture.
+GlobalFiles drawGlobalPictures();
 
 // Movie frames of 320 x 200, frame i of n.
 Picture drawLogoFrame(int i, int n);

@@ -4,6 +4,7 @@
 #include "sample_build.h"
 
 #include "art.h"
+#include "dialogue_frame.h"
 #include "global_files.h"
 #include "spr.h"
 #include "wgp.h"
@@ -35,15 +36,16 @@ void buildPictures(BuildContext &ctx) {
 	ctx.add("..\\wgp\\lightrm.wgp", makeWgpPacked(drawLighthouseRoom()));
 	ctx.add("..\\wgp\\theend.wgp", makeWgpBitmap(drawTheEnd()));
 
-	ctx.add("..\\kavelto.wgp", makeWgpBitmap(drawBagPanel()));
-	Bytes spr;
-	if (!makeGlobalSpr(drawGlobalSprites(), &spr) || spr.size() > 65535) {
-		ctx.fail("the global sprites do not make a kavelto.spr of at most 65535 bytes");
+	// The game reads "..\kavelto.spr" into its 65535-byte scratch buffer.
+	for (const auto &f : makeGlobalFiles(drawGlobalPictures(), false)) {
+		if (f.first == "..\\kavelto.spr" && f.second.size() > 65535) {
+			ctx.fail("the global sprites do not make a kavelto.spr of at most 65535 bytes");
+		}
+		ctx.add(f.first, f.second);
 	}
-	ctx.add("..\\kavelto.spr", spr);
-	ctx.add("..\\kavelto.ovr", makePrefixedPackedSprite(drawGameOver()));
 
-	ctx.add("..\\wgp\\frame.spr", makePrefixedPackedSprite(drawFaceFrame()));
+	const Picture frame = drawFaceFrame();
+	ctx.add("..\\wgp\\frame.spr", makeDialogueFrame(frame.width, frame.height, frame.pixels));
 	ctx.add("..\\wgp\\tessaf.spr", faceFile(drawFace(false), 3));
 	ctx.add("..\\wgp\\keeperf.spr", faceFile(drawFace(true), 3));
 	ctx.add("..\\wgp\\kiss.spr", faceFile(drawClosing(), 4));
