@@ -229,10 +229,10 @@ Picture drawTheEnd() {
 	sky(p, 300, 0.2);
 	gradient(p, 0, 300, 640, 180, pal::kSea, 0.1, 0.4);
 	lighthouse(p, 480, 310, 220, 0.4, true);
-	drawTextCentred(p, 250, 110, "THE END", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.05), 8);
+	drawTextCentred(p, 250, 110, "THE END", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.05), 5);
 	drawTextCentred(p, 250, 200, "The harbour light shines again.", shade(pal::kPaper, 0.85),
-					shade(pal::kGrey, 0.05), 2);
-	drawTextCentred(p, 320, 420, "Press Return", shade(pal::kLight, 0.9), shade(pal::kGrey, 0.05), 3);
+					shade(pal::kGrey, 0.05), 1.5);
+	drawTextCentred(p, 320, 420, "Press Return", shade(pal::kLight, 0.9), shade(pal::kGrey, 0.05), 2.5);
 	return p;
 }
 
@@ -244,27 +244,27 @@ Picture drawTitle(int n) {
 	const uint8_t ink = shade(pal::kPaper, 1.0), dark = shade(pal::kGrey, 0.05),
 				  gold = shade(pal::kLight, 0.85);
 	if (n == 0) {
-		drawTextCentred(p, 260, 120, "HARBOUR", ink, dark, 9);
-		drawTextCentred(p, 260, 200, "LIGHT", ink, dark, 9);
-		drawTextCentred(p, 260, 300, "an adventure for kv", gold, dark, 3);
+		drawTextCentred(p, 245, 120, "HARBOUR", ink, dark, 6);
+		drawTextCentred(p, 245, 200, "LIGHT", ink, dark, 6);
+		drawTextCentred(p, 260, 300, "an adventure for kv", gold, dark, 2.5);
 	} else if (n == 1) {
-		drawTextCentred(p, 300, 24, "KEYS", ink, dark, 6);
+		drawTextCentred(p, 300, 24, "KEYS", ink, dark, 4.5);
 		const char *const lines[] = {"Left, Right  walk",  "Space  talk, use",    "Tab  the bag",
 									 "Ctrl  the life bar", "Return  skip, again", "S, L  save, load",
 									 "F  fast     Q  quit"};
 		for (int i = 0; i < 7; ++i) {
-			drawText(p, 60, 100 + i * 44, lines[i], ink, 4);
+			drawText(p, 60, 100 + i * 44, lines[i], ink, 3);
 		}
 	} else {
-		drawTextCentred(p, 300, 24, "THE STORM IS COMING", ink, dark, 5);
+		drawTextCentred(p, 300, 24, "THE STORM IS COMING", ink, dark, 3.5);
 		const char *const lines[] = {"The lighthouse lamp is dark.", "Tessa needs oil for it,",
 									 "and the keeper has the key.", "Beware of falling rocks",
 									 "on the cliff path!"};
 		for (int i = 0; i < 5; ++i) {
-			drawText(p, 40, 110 + i * 44, lines[i], ink, 4);
+			drawText(p, 40, 110 + i * 44, lines[i], ink, 2.5);
 		}
 	}
-	drawTextCentred(p, 300, 440, "Press Return", gold, dark, 3);
+	drawTextCentred(p, 300, 440, "Press Return", gold, dark, 2.5);
 	return p;
 }
 
@@ -473,7 +473,7 @@ void drawGlobalSprites(GlobalSprites &g) {
 Picture drawGameOver() {
 	Picture p = canvas(454, 120, shade(pal::kGrey, 0.08));
 	border(p, pal::kRed, 5);
-	drawTextCentred(p, 227, 16, "GAME OVER", shade(pal::kRed, 0.9), shade(pal::kGrey, 0.0), 7);
+	drawTextCentred(p, 227, 22, "GAME OVER", shade(pal::kRed, 0.9), shade(pal::kGrey, 0.0), 4.5);
 	drawTextCentred(p, 227, 84, "Press Return to try again", shade(pal::kPaper, 0.9), shade(pal::kGrey, 0.0),
 					2);
 	return p;
@@ -493,8 +493,8 @@ GlobalFiles drawGlobalPictures() {
 Picture drawLogoFrame(int i, int n) {
 	Picture p = canvas(320, 200, shade(pal::kGrey, 0.0));
 	const double t = std::min(1.0, 2.0 * i / n);
-	drawTextCentred(p, 160, 60, "kv", shade(pal::kLight, t), shade(pal::kGrey, 0.0), 10);
-	drawTextCentred(p, 160, 150, "presents", shade(pal::kPaper, t * 0.8), shade(pal::kGrey, 0.0), 2);
+	drawTextCentred(p, 160, 60, "kv", shade(pal::kLight, t), shade(pal::kGrey, 0.0), 8);
+	drawTextCentred(p, 160, 150, "presents", shade(pal::kPaper, t * 0.8), shade(pal::kGrey, 0.0), 1.5);
 	return p;
 }
 
@@ -511,7 +511,7 @@ Picture drawIntroFrame(int i, int n) {
 	}
 	lighthouse(p, 260, 112, 60, 0.3, false);
 	drawTextCentred(p, 150, 150, i < n / 2 ? "A storm is coming..." : "Light the lamp, Tessa!",
-					shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0), 2);
+					shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0), 1.5);
 	return p;
 }
 
@@ -525,6 +525,7 @@ Picture drawFinalFrame(int i, int n) {
 	for (int k = -3; k <= 3; ++k) {
 		drawLine(p, 240, 60, ex, ey + k * 6, shade(pal::kLight, 0.8), 2);
 	}
-	drawTextCentred(p, 130, 170, "The ships come home.", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0), 2);
+	drawTextCentred(p, 130, 170, "The ships come home.", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0),
+					1.5);
 	return p;
 }

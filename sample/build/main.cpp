@@ -3,8 +3,6 @@
 
 #include "sample_build.h"
 
-#include "paint.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -26,10 +24,6 @@ int main(int argc, char *argv[]) {
 	for (const std::string &dir : {ctx.data, ctx.music, ctx.work}) {
 		fs::remove_all(dir, ec);
 		fs::create_directories(dir, ec);
-	}
-	if (!loadFont(ctx.source + "/font.txt")) {
-		fprintf(stderr, "kv-sample-build: cannot read %s/font.txt\n", ctx.source.c_str());
-		return 1;
 	}
 	buildPictures(ctx);
 	buildObjects(ctx);

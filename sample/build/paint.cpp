@@ -1,11 +1,11 @@
 #include "paint.h"
 
+#include "dialogue/font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -26,13 +26,6 @@ const RampColours kRamps[] = {
 
 // Bayer 4 x 4 thresholds, 0 .. 15.
 const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-
-struct Glyph {
-	int width = 0; // columns used
-	std::vector<std::string> rows;
-};
-Glyph g_font[128];
-bool g_fontLoaded = false;
 
 void put(Picture &p, int x, int y, uint8_t c) {
 	if (x >= 0 && y >= 0 && x < p.width && y < p.height) {
@@ -175,82 +168,47 @@ Picture mirrored(const Picture &src) {
 	return out;
 }
 
-static bool isGlyphRow(const std::string &row) {
-	return row.size() == 5 && row.find_first_not_of("#.") == std::string::npos;
-}
-
-// A line is a glyph when every word after the first is a row; comment
-// lines are not.
-bool loadFont(const std::string &path) {
-	std::ifstream in(path);
-	std::string line;
-	while (std::getline(in, line)) {
-		std::istringstream words(line);
-		std::string ch, row;
-		words >> ch;
-		const int code = ch == "space" ? ' ' : (ch.size() == 1 ? (unsigned char)ch[0] : -1);
-		Glyph g;
-		g.width = code == ' ' ? 3 : 0;
-		bool rows = true;
-		while (rows && words >> row) {
-			rows = isGlyphRow(row);
-			g.rows.push_back(row);
-			const size_t last = row.find_last_of('#');
-			if (last != std::string::npos) {
-				g.width = std::max(g.width, int(last) + 1);
-			}
-		}
-		if (code >= 32 && code < 128 && rows && !g.rows.empty()) {
-			g_font[code] = g;
-			g_fontLoaded = true;
-		}
-	}
-	return g_fontLoaded;
-}
-
-// Glyphs are left-aligned in their five columns: a glyph that uses only the
-// middle columns is shifted left so that its advance fits it.
-static int glyphLeft(const Glyph &g) {
-	int left = 5;
-	for (const std::string &row : g.rows) {
-		const size_t first = row.find('#');
-		if (first != std::string::npos) {
-			left = std::min(left, int(first));
-		}
-	}
-	return left == 5 ? 0 : left;
-}
+// The rows of a font cell above its capitals: a text's y is the top of
+// its capitals, as a painter places lettering.
+static const int kFontCapTop = 3;
 
 static int advance(char ch) {
-	const Glyph &g = g_font[(unsigned char)ch & 127];
-	return g.width - glyphLeft(g) + 1;
+	return kFontWidths[uint8_t(ch)] + 1;
 }
 
-int textWidth(const std::string &text, int scale) {
+// Font pixel k of a run scaled by scale starts at floor(k * scale).
+static int scaled(double k, double scale) {
+	return int(std::floor(k * scale));
+}
+
+int textWidth(const std::string &text, double scale) {
 	int w = 0;
 	for (char ch : text) {
-		w += advance(ch) * scale;
+		w += advance(ch);
 	}
-	return w > 0 ? w - scale : 0;
+	return w > 0 ? scaled(w - 1, scale) : 0;
 }
 
-void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, int scale) {
+void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, double scale) {
+	const int top = y - scaled(kFontCapTop, scale);
+	int column = 0; // in font pixels from x
 	for (char ch : text) {
-		const Glyph &g = g_font[(unsigned char)ch & 127];
-		const int left = glyphLeft(g);
-		for (size_t r = 0; r < g.rows.size(); ++r) {
-			for (size_t col = 0; col < g.rows[r].size(); ++col) {
-				if (g.rows[r][col] == '#') {
-					fillRect(p, x + (int(col) - left) * scale, y + int(r) * scale, scale, scale, c);
+		const uint16_t *rows = kFontGlyphs[uint8_t(ch)];
+		for (int r = 0; r < kFontGlyphSize; ++r) {
+			for (int b = 0; b < kFontGlyphSize; ++b) {
+				if (rows[r] >> b & 1) {
+					const int x0 = scaled(column + b, scale), y0 = scaled(r, scale);
+					fillRect(p, x + x0, top + y0, scaled(column + b + 1, scale) - x0,
+							 scaled(r + 1, scale) - y0, c);
 				}
 			}
 		}
-		x += advance(ch) * scale;
+		column += advance(ch);
 	}
 }
 
 void drawTextCentred(Picture &p, int cx, int y, const std::string &text, uint8_t c, uint8_t shadow,
-					 int scale) {
+					 double scale) {
 	const int x = cx - textWidth(text, scale) / 2;
 	drawText(p, x + 1, y + 1, text, shadow, scale);
 	drawText(p, x, y, text, c, scale);

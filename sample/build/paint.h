@@ -57,14 +57,15 @@ void texture(Picture &p, int x, int y, int w, int h, const Ramp &r, int every, u
 void blit(Picture &dst, const Picture &src, int x, int y);
 Picture mirrored(const Picture &src);
 
-// Lettering with the glyphs of sample/font.txt, each font pixel a
-// scale x scale block; false when the font file cannot be read.
-bool loadFont(const std::string &path);
-int textWidth(const std::string &text, int scale);
-void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, int scale);
+// Lettering in the game's own dialogue font (dialogue/font.h), each font
+// pixel a block of about scale x scale; y is the top of the capitals, which
+// are 9 font pixels high. Glyphs advance by their width and a gap of one
+// font pixel, as in the dialogues.
+int textWidth(const std::string &text, double scale);
+void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, double scale);
 // Centred on column cx, with a one-pixel shadow in the given colour.
 void drawTextCentred(Picture &p, int cx, int y, const std::string &text, uint8_t c, uint8_t shadow,
-					 int scale);
+					 double scale);
 
 // A small integer hash for textures that do not depend on drawing order.
 uint32_t hash32(uint32_t x);

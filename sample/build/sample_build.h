@@ -1,6 +1,7 @@
 // The builder of the sample game: reads the sources in sample/ (scene and
 // dialogue text, scripts in the kit's assembler text, the lines to speak,
-// the recipes of the sounds and music, the font), draws the pictures, and
+// the recipes of the sounds and music), draws the pictures (lettered in the
+// engine's dialogue font, the one part of the engine it links), and
 // writes the whole game in the layout kv reads:
 //
 //     OUT/DATA/   SCN/, mov/, wgp/, wav/, dlg/, bag/, the global files and
