@@ -124,24 +124,12 @@ public:
 	// down at one poll and up at the next, one after the other.
 	void taps(const std::vector<Key> &keys, size_t first = 0) {
 		if (first < keys.size()) {
-			stub.at(0, [this, keys, first](SystemStub_Headless &s) {
-				keys[first](s._input, true);
-				stub.at(0, [this, keys, first](SystemStub_Headless &again) {
-					keys[first](again._input, false);
-					taps(keys, first + 1);
-				});
-			});
+			stub.at(0, [this, keys, first](SystemStub_Headless &) { tapNow(keys, first); });
 		}
 	}
 	// The taps, from the first poll at which cond holds.
 	void tapsWhen(const std::function<bool()> &cond, const std::vector<Key> &keys) {
-		when(cond, [this, keys] {
-			keys.front()(stub._input, true);
-			stub.at(0, [this, keys](SystemStub_Headless &s) {
-				keys.front()(s._input, false);
-				taps(std::vector<Key>(keys.begin() + 1, keys.end()));
-			});
-		});
+		when(cond, [this, keys] { tapNow(keys, 0); });
 	}
 
 	// Runs act in the first poll of events (in any loop: a frame, the
@@ -155,6 +143,7 @@ public:
 			}
 		});
 	}
+
 	const SceneObject *object(const char *name) const {
 		for (int i = 0; i < game._sceneObjectsCount; ++i) {
 			if (strcmp(game._sceneObjectsTable[i].name, name) == 0) {
@@ -208,6 +197,14 @@ private:
 			linesSaid.push_back(line);
 		}
 		_saying = line;
+	}
+	// keys[first] down now and up at the next poll; the rest after it.
+	void tapNow(const std::vector<Key> &keys, size_t first) {
+		keys[first](stub._input, true);
+		stub.at(0, [this, keys, first](SystemStub_Headless &s) {
+			keys[first](s._input, false);
+			taps(keys, first + 1);
+		});
 	}
 	void releaseAtNextPoll(const Key &k) {
 		stub.at(0, [k](SystemStub_Headless &s) { k(s._input, false); });
