@@ -294,9 +294,14 @@ TEST(SampleScreens, ASaveAtTheMarketIsLoadedFromTheCliff) {
 	EXPECT_EQ(p.var(12), 1);
 	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
 	EXPECT_STREQ(p.game._currentMusic, "..\\midi\\merian1.mid");
+	EXPECT_TRUE(p.musicPlaying());
 	const SceneObject *can = p.object("OILCAN");
 	ASSERT_NE(can, nullptr);
 	EXPECT_LE(can->state, 0) << "the oil can came back into the scene";
+	// The loaded game goes on from there.
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
+	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
 }
 
 TEST(SampleScreens, TheLifeBarAndTheGameOverPictureShow) {
