@@ -1,19 +1,26 @@
 # kv: build, run, test and measure. Each target first installs the Debian
 # packages that are missing (apt-get, through sudo when not root).
 
-# Build tools and libraries, then the test oracles.
-PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev libgtest-dev libbenchmark-dev zlib1g-dev \
-	ffmpeg sox vorbis-tools imagemagick xvfb xdotool valgrind
+# What building kv and the sample game, and playing, need.
+RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
+	espeak-ng sox vorbis-tools ffmpeg
+# Then the test and benchmark libraries and the test oracles.
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind
 JOBS ?= $(shell nproc)
 DATA ?=
+MUSIC ?=
 
-.PHONY: all build deps run test tsan bench clean
+.PHONY: all build deps install-packages run test tsan bench clean
 
 all: build
 
 deps:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(PACKAGES)"
+
+# Installs what $(NEEDED) lists and SDL 1.2, when missing.
+install-packages:
 	@missing=""; \
-	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	for p in $(NEEDED); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	pkg-config --exists sdl 2>/dev/null || missing="$$missing libsdl1.2-compat-dev"; \
 	if [ -n "$$missing" ]; then \
 		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
@@ -26,8 +33,13 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-run: build
-	./build/kv $(if $(DATA),--datapath=$(DATA))
+# The player's command: kv and the sample game only (no tests, no
+# benchmarks); DATA=dir (and MUSIC=dir) plays another data directory.
+run:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
+	./build/kv $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
 
 # The ThreadSanitizer run comes first, so that the last summary is the
 # whole suite's.

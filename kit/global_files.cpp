@@ -176,11 +176,20 @@ Bytes makeOverlayFile(const Picture &gameOver) {
 	return withUnusedWord(packData(makeRawSprite(gameOver)));
 }
 
-void addGlobalFiles(DataDir &dir, const GlobalFiles &files, bool demo) {
-	dir.add("..\\kavelto.wgp", files.packedPanel ? makeWgpPacked(files.panel) : makeWgpBitmap(files.panel));
-	dir.add("..\\kavelto.spr", makeGlobalSprFile(files.sprites, demo));
+std::vector<std::pair<std::string, Bytes>> makeGlobalFiles(const GlobalFiles &files, bool demo) {
+	std::vector<std::pair<std::string, Bytes>> out;
+	out.emplace_back("..\\kavelto.wgp",
+					 files.packedPanel ? makeWgpPacked(files.panel) : makeWgpBitmap(files.panel));
+	out.emplace_back("..\\kavelto.spr", makeGlobalSprFile(files.sprites, demo));
 	if (!demo) {
-		dir.add("..\\kavelto.ovr", makeOverlayFile(files.gameOver));
+		out.emplace_back("..\\kavelto.ovr", makeOverlayFile(files.gameOver));
+	}
+	return out;
+}
+
+void addGlobalFiles(DataDir &dir, const GlobalFiles &files, bool demo) {
+	for (const auto &f : makeGlobalFiles(files, demo)) {
+		dir.add(f.first, f.second);
 	}
 }
 

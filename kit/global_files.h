@@ -18,6 +18,10 @@
 #include "data_dir.h"
 #include "picture.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 struct GlobalSprites {
 	Picture bagActions[3];
 	Picture lifeIndicator[11][12]; // [value][frame]
@@ -41,7 +45,8 @@ struct GlobalFiles {
 Bytes makeGlobalSprites(const GlobalSprites &sprites, bool demo);
 Bytes makeGlobalSprFile(const GlobalSprites &sprites, bool demo);
 Bytes makeOverlayFile(const Picture &gameOver);
-// All three under their game names; the demo gets no overlay file.
+// The files under their game names: all three, or the demo's two.
+std::vector<std::pair<std::string, Bytes>> makeGlobalFiles(const GlobalFiles &files, bool demo);
 void addGlobalFiles(DataDir &dir, const GlobalFiles &files, bool demo);
 
 // A set drawn for the panel positions of the full game or the demo: a panel

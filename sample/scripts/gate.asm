@@ -1,0 +1,19 @@
+# The lighthouse gate. While it is locked (global variable 10 is 0: the
+# scene keeps a wall in front of it) Space beside it says so, once for
+# each press.
+
+statement
+	cop_isKeyNotPressed 32
+do
+	oop_evalObjectVar 0 self = 0
+end
+
+statement
+	cop_isKeyPressed 32
+	cop_testObjectVar 0 self == 0
+	cop_testVar 10 == 0
+	cop_isObjectInRect "TESSA" 480 560 300 420
+do
+	oop_evalObjectVar 0 self = 1
+	oop_playSoundLowerEqualPriority 1 2
+end
