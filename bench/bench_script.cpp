@@ -86,9 +86,7 @@ struct Scene {
 void BM_runObjectsScript(benchmark::State &state) {
 	Scene s;
 	for (auto _ : state) {
-		for (int i = 0; i < kObjects; ++i) {
-			s.g->runObjectScript(i);
-		}
+		s.g->runObjectScripts(0);
 		benchmark::ClobberMemory();
 	}
 	state.counters["ns_per_object"] =
