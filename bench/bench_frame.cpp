@@ -48,7 +48,8 @@ void writeBusyScene(DataDir &dir) {
 	MovWriter mov("CROWD.SPR", "..\\wgp\\busy.wgp");
 	for (int i = 0; i < kObjects; ++i) {
 		const int16_t x = int16_t(20 + (i % 5) * 120), y = int16_t(40 + (i / 5) * 100);
-		mov.object({"P" + std::to_string(i), {movtag::position(x, y), movtag::depth(int16_t(i * 5)), movtag::mode(1)}});
+		mov.object({"P" + std::to_string(i),
+					{movtag::position(x, y), movtag::depth(int16_t(i * 5)), movtag::mode(1)}});
 	}
 	mov.script(Bytes());
 	dir.add("..\\mov\\crowd.mov", mov.bytes());
@@ -57,12 +58,12 @@ void writeBusyScene(DataDir &dir) {
 		boxes.push_back({1, "Mix", 30 + b * 150, 200, 150 + b * 150, 330, 40, 0, 0});
 	}
 	const std::string scene = SceneText()
-	                              .sceneNumber(2)
-	                              .movies({"..\\mov\\crowd.mov"})
-	                              .screen("..\\wgp\\busy.wgp")
-	                              .boxes(boxes)
-	                              .end()
-	                              .text();
+								  .sceneNumber(2)
+								  .movies({"..\\mov\\crowd.mov"})
+								  .screen("..\\wgp\\busy.wgp")
+								  .boxes(boxes)
+								  .end()
+								  .text();
 	dir.add("-01.SCN", Bytes(scene.begin(), scene.end()));
 }
 
@@ -110,7 +111,7 @@ void BM_frame(benchmark::State &state) {
 }
 BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
 
-// Exactly 100 frames once: the run that bench/frame_instructions.sh counts.
+// Exactly 100 frames once: the run that bench/instruction_counts.sh counts.
 void BM_frame100(benchmark::State &state) {
 	BusyScene scene;
 	if (!scene.loaded()) {

@@ -95,6 +95,25 @@ void BM_runObjectsScript(benchmark::State &state) {
 }
 BENCHMARK(BM_runObjectsScript);
 
+// The measured work of n passes, on its own so that an instruction counter
+// (callgrind --toggle-collect=runScriptPasses) can count just it.
+__attribute__((noinline)) void runScriptPasses(Game &game, int n) {
+	for (int i = 0; i < n; ++i) {
+		game.runObjectScripts(0);
+	}
+}
+
+// Exactly 100 passes once, after one that decodes the script: the run that
+// bench/instruction_counts.sh counts.
+void BM_scriptPass100(benchmark::State &state) {
+	Scene s;
+	s.g->runObjectScripts(0);
+	for (auto _ : state) {
+		runScriptPasses(*s.g, 100);
+	}
+}
+BENCHMARK(BM_scriptPass100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_scriptReadFloor(benchmark::State &state) {
 	Scene s;
 	const uint8_t *p = s.code.data();

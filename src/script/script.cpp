@@ -170,33 +170,50 @@ void Game::runByteCodeStatements(int num, int statement, int start) {
 	}
 }
 
-// The decoded conditions of statement s; true when every one held.
-static bool decodedConditionsHold(Game &g, const ScriptCode &code, const ScriptCode::Statement &s) {
-	for (int i = s.firstCondition; i < s.conditionsEnd; ++i) {
-		const ScriptCode::Condition &c = code.conditions()[i];
-		debug(kDebugOpcodes, "statement %d condition %d op %d", g._statementNum, g._currentObjectNum,
-			  c.opcode);
-		if (!c.run(DecodedOperands(g, code.words() + c.operands))) {
+// The statements of a decoded script, as runByteCodeStatements would run
+// them; false when opcode 100 stopped the script. The debug lines are
+// printed by the instance made for the opcodes channel, so that the other
+// one does not test the channel at every opcode.
+template <bool kTraced> static bool runStatements(Game &g, const ScriptCode &code, int num) {
+	const ScriptCode::Statement *first = code.statements(), *last = first + code.statementsCount();
+	for (const ScriptCode::Statement *s = first; s != last; ++s) {
+		const int n = int(s - first);
+		g._statementNum = n;
+		g._statementNext = s->next;
+		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
+		for (; e != operators; ++e) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
+			}
+			if (!e->condition(DecodedOperands(g, e->operands))) {
+				break;
+			}
+		}
+		if (e == operators) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
+			}
+			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
+				}
+				e->op(DecodedOperands(g, e->operands));
+			}
+			if (s->stops) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
+						  kOpcodeStopScript);
+				}
+				return false;
+			}
+		}
+		if (s->badNext) {
+			error("Script of object %d has a bad statement offset %d in statement %d", num, s->next, n);
 			return false;
 		}
-	}
-	debug(kDebugOpcodes, "statement %d condition %d op %d", g._statementNum, g._currentObjectNum, 0);
-	return true;
-}
-
-// The decoded operators of statement s; false when opcode 100 stopped the
-// script.
-static bool runDecodedOperators(Game &g, const ScriptCode &code, const ScriptCode::Statement &s) {
-	for (int i = s.firstOperator; i < s.operatorsEnd; ++i) {
-		const ScriptCode::Operator &o = code.operators()[i];
-		debug(kDebugOpcodes, "statement %d operator %d op %d", g._statementNum, g._currentObjectNum,
-			  o.opcode);
-		o.run(DecodedOperands(g, code.words() + o.operands));
-	}
-	if (s.stops) {
-		debug(kDebugOpcodes, "statement %d operator %d op %d", g._statementNum, g._currentObjectNum,
-			  kOpcodeStopScript);
-		return false;
+		if (s->endsScript) {
+			return false;
+		}
 	}
 	return true;
 }
@@ -205,22 +222,9 @@ static bool runDecodedOperators(Game &g, const ScriptCode &code, const ScriptCod
 // statements, and from the byte code where decoding stopped.
 void Game::runDecodedStatements(int num, ScriptCode &code) {
 	_runningScriptCode = &code;
-	for (int n = 0; n < code.statementsCount(); ++n) {
-		const ScriptCode::Statement &s = code.statements()[n];
-		_statementNum = n;
-		_statementNext = s.next;
-		if (decodedConditionsHold(*this, code, s) && !runDecodedOperators(*this, code, s)) {
-			return;
-		}
-		if (s.badNext) {
-			error("Script of object %d has a bad statement offset %d in statement %d", num, s.next, n);
-			return;
-		}
-		if (s.endsScript) {
-			return;
-		}
-	}
-	if (code.resumeStatement() >= 0) {
+	const bool traced = (g_debugMask & kDebugOpcodes) != 0;
+	const bool goOn = traced ? runStatements<true>(*this, code, num) : runStatements<false>(*this, code, num);
+	if (goOn && code.resumeStatement() >= 0) {
 		runByteCodeStatements(num, code.resumeStatement(), code.resumeOffset());
 	}
 }

@@ -57,9 +57,18 @@ public:
 	bool run(ScriptCode &code);
 
 private:
-	bool statement(int start, ScriptCode::Statement *s);
+	// A statement while decoding: its entries by index.
+	struct Pending {
+		int32_t conditions, operators, end;
+		int16_t next;
+		bool stops, endsScript, badNext;
+	};
+
+	bool statement(int start, Pending *s);
 	bool conditions();
-	bool operators(int end, ScriptCode::Statement *s);
+	bool operators(int end, Pending *s);
+	bool entry(const ScriptCode::Entry &e, const char *layout);
+	bool finish(ScriptCode &code);
 	bool operands(const char *layout);
 	bool operand(char kind);
 	bool word(int16_t *v);
@@ -67,7 +76,7 @@ private:
 	// Statements whose next lies inside the one before read the same bytes
 	// again; a script that would decode to more entries than it has bytes
 	// leaves the rest to the byte code.
-	bool roomForOpcode() const { return _conditions.count() + _operators.count() < _size; }
+	bool roomForOpcode() const { return _entries.count() < _size; }
 	bool objectReference();
 	bool string();
 	bool comparison();
@@ -76,9 +85,9 @@ private:
 	const uint8_t *_data;
 	int _size;
 	int _pos = 0;
-	Growing<ScriptCode::Statement> _statements;
-	Growing<ScriptCode::Condition> _conditions;
-	Growing<ScriptCode::Operator> _operators;
+	Growing<Pending> _statements;
+	Growing<ScriptCode::Entry> _entries;
+	Growing<int32_t> _operands; // of each entry, its first word
 	Growing<int16_t> _words;
 	Growing<ScriptCode::Name> _names;
 };
@@ -189,14 +198,16 @@ bool ScriptDecoder::conditions() {
 			return true;
 		}
 		const ConditionOpcode *c = findConditionOpcode(op);
-		const ScriptCode::Condition decoded = {c ? c->decoded : nullptr, _words.count(), op};
-		if (!c || !roomForOpcode() || !operands(c->operands) || !_conditions.push(decoded)) {
+		ScriptCode::Entry e = {};
+		e.condition = c ? c->decoded : nullptr;
+		e.opcode = op;
+		if (!c || !entry(e, c->operands)) {
 			return false;
 		}
 	}
 }
 
-bool ScriptDecoder::operators(int end, ScriptCode::Statement *s) {
+bool ScriptDecoder::operators(int end, Pending *s) {
 	while (_pos < end) {
 		int16_t op;
 		if (!word(&op)) {
@@ -207,15 +218,22 @@ bool ScriptDecoder::operators(int end, ScriptCode::Statement *s) {
 			return true;
 		}
 		const OperatorOpcode *o = findOperatorOpcode(op);
-		const ScriptCode::Operator decoded = {o ? o->decoded : nullptr, _words.count(), op};
-		if (!o || !roomForOpcode() || !operands(o->operands) || !_operators.push(decoded)) {
+		ScriptCode::Entry e = {};
+		e.op = o ? o->decoded : nullptr;
+		e.opcode = op;
+		if (!o || !entry(e, o->operands)) {
 			return false;
 		}
 	}
 	return true;
 }
 
-bool ScriptDecoder::statement(int start, ScriptCode::Statement *s) {
+bool ScriptDecoder::entry(const ScriptCode::Entry &e, const char *layout) {
+	const int first = _words.count();
+	return roomForOpcode() && operands(layout) && _entries.push(e) && _operands.push(first);
+}
+
+bool ScriptDecoder::statement(int start, Pending *s) {
 	_pos = start;
 	int16_t next;
 	if (!word(&next)) {
@@ -223,16 +241,15 @@ bool ScriptDecoder::statement(int start, ScriptCode::Statement *s) {
 	}
 	*s = {};
 	s->next = next;
-	s->firstCondition = _conditions.count();
+	s->conditions = _entries.count();
 	if (!conditions()) {
 		return false;
 	}
-	s->conditionsEnd = _conditions.count();
-	s->firstOperator = _operators.count();
+	s->operators = _entries.count();
 	if (!operators(next < _size ? next : _size, s)) {
 		return false;
 	}
-	s->operatorsEnd = _operators.count();
+	s->end = _entries.count();
 	s->endsScript = next >= _size;
 	s->badNext = !s->endsScript && next <= start;
 	return true;
@@ -241,12 +258,12 @@ bool ScriptDecoder::statement(int start, ScriptCode::Statement *s) {
 bool ScriptDecoder::run(ScriptCode &code) {
 	code._resumeStatement = code._resumeOffset = -1;
 	for (int n = 0, start = 0;; ++n) {
-		const int conditions = _conditions.count(), operators = _operators.count(), words = _words.count();
-		ScriptCode::Statement s;
+		const int entries = _entries.count(), words = _words.count();
+		Pending s;
 		if (!statement(start, &s) || !_statements.push(s)) {
 			// What the statement added goes; the byte code runs it.
-			_conditions.truncate(conditions);
-			_operators.truncate(operators);
+			_entries.truncate(entries);
+			_operands.truncate(entries);
 			_words.truncate(words);
 			code._resumeStatement = n;
 			code._resumeOffset = start;
@@ -257,16 +274,37 @@ bool ScriptDecoder::run(ScriptCode &code) {
 		}
 		start = s.next;
 	}
+	return finish(code);
+}
+
+// The tables go to the decoded script, indexes turned into pointers.
+bool ScriptDecoder::finish(ScriptCode &code) {
 	// Words are read one past the last operand at most: the padding keeps
 	// that inside the table.
-	if (!_words.push(0)) {
+	const int count = _statements.count();
+	ScriptCode::Statement *statements =
+		(ScriptCode::Statement *)malloc((count ? count : 1) * sizeof(*statements));
+	if (!_words.push(0) || !statements) {
+		free(statements);
 		return false;
 	}
-	code._statementsCount = _statements.count();
-	code._statements = _statements.take();
-	code._conditions = _conditions.take();
-	code._operators = _operators.take();
 	code._words = _words.take();
+	code._entries = _entries.take();
+	for (int i = 0; i < _operands.count(); ++i) {
+		code._entries[i].operands = code._words + _operands[i];
+	}
+	for (int i = 0; i < count; ++i) {
+		const Pending &p = _statements[i];
+		statements[i] = {code._entries + p.conditions,
+						 code._entries + p.operators,
+						 code._entries + p.end,
+						 p.next,
+						 p.stops,
+						 p.endsScript,
+						 p.badNext};
+	}
+	code._statements = statements;
+	code._statementsCount = count;
 	code._namesCount = _names.count();
 	code._names = _names.take();
 	return true;
@@ -279,14 +317,12 @@ ScriptCode::~ScriptCode() {
 void ScriptCode::clear() {
 	free(_copy);
 	free(_statements);
-	free(_conditions);
-	free(_operators);
+	free(_entries);
 	free(_words);
 	free(_names);
 	_copy = nullptr;
 	_statements = nullptr;
-	_conditions = nullptr;
-	_operators = nullptr;
+	_entries = nullptr;
 	_words = nullptr;
 	_names = nullptr;
 	_source = nullptr;

@@ -26,23 +26,23 @@ typedef void (*DecodedOperator)(DecodedOperands r);
 
 class ScriptCode {
 public:
-	struct Condition {
-		DecodedCondition run;
-		int32_t operands; // first word in words()
+	// A condition or an operator: its decoded handler and its operands.
+	struct Entry {
+		union {
+			DecodedCondition condition;
+			DecodedOperator op;
+		};
+		const int16_t *operands;
 		int16_t opcode;
 	};
-	struct Operator {
-		DecodedOperator run;
-		int32_t operands;
-		int16_t opcode;
-	};
+	// The statement's conditions are the entries from conditions up to
+	// operators, its operators those from there up to end.
 	struct Statement {
+		const Entry *conditions, *operators, *end;
 		int16_t next;
 		bool stops;      // its operator list ends with opcode 100
 		bool endsScript; // next is not below the script's size
 		bool badNext;    // next does not lead forward: the script ends with a message
-		int32_t firstCondition, conditionsEnd;
-		int32_t firstOperator, operatorsEnd;
 	};
 
 	ScriptCode() {}
@@ -61,9 +61,6 @@ public:
 
 	const Statement *statements() const { return _statements; }
 	int statementsCount() const { return _statementsCount; }
-	const Condition *conditions() const { return _conditions; }
-	const Operator *operators() const { return _operators; }
-	const int16_t *words() const { return _words; }
 	// The statement at which the byte-code reader takes over, and its
 	// offset; -1 when the decoded statements are the whole script.
 	int resumeStatement() const { return _resumeStatement; }
@@ -92,8 +89,7 @@ private:
 	int _size = 0;
 	Statement *_statements = nullptr;
 	int _statementsCount = 0;
-	Condition *_conditions = nullptr;
-	Operator *_operators = nullptr;
+	Entry *_entries = nullptr;
 	int16_t *_words = nullptr;
 	Name *_names = nullptr;
 	int _namesCount = 0;
