@@ -4,6 +4,7 @@
 // Read it beside BM_frameFloor, the work no frame can avoid.
 
 #include "data_dir.h"
+#include "figure.h"
 #include "game/game.h"
 #include "mov.h"
 #include "picture.h"
@@ -21,28 +22,14 @@
 
 namespace {
 
-const int kObjects = 20, kFrameW = 64, kFrameH = 96, kFramesPerMotion = 4;
-
-// A figure on a transparent ground: an ellipse of shaded colours.
-SprFrame figureFrame(int n) {
-	std::vector<uint8_t> pixels(kFrameW * kFrameH, 0);
-	for (int y = 0; y < kFrameH; ++y) {
-		for (int x = 0; x < kFrameW; ++x) {
-			const int dx = x - kFrameW / 2, dy = y - kFrameH / 2;
-			if (dx * dx * 9 + dy * dy * 4 < kFrameW * kFrameW * 2) {
-				pixels[y * kFrameW + x] = uint8_t(16 + (x + y + 7 * n) % 200);
-			}
-		}
-	}
-	return makeSprFrame(kFrameW, kFrameH, pixels, int16_t((n + 1) % kFramesPerMotion), int16_t(n), 0);
-}
+const int kObjects = 20, kFramesPerMotion = 4;
 
 // The busy scene, written into dir; returns nothing, the startup scene names it.
 void writeBusyScene(DataDir &dir) {
 	dir.add("..\\wgp\\busy.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 3)));
 	SprMotion motion;
 	for (int n = 0; n < kFramesPerMotion; ++n) {
-		motion.push_back(figureFrame(n));
+		motion.push_back(figureFrame(n, int16_t((n + 1) % kFramesPerMotion), int16_t(n)));
 	}
 	dir.add("..\\mov\\CROWD.SPR", makeSpr({motion}));
 	MovWriter mov("CROWD.SPR", "..\\wgp\\busy.wgp");

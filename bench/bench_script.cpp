@@ -7,6 +7,7 @@
 // any interpreter can do.
 
 #include "data_dir.h"
+#include "scene_script.h"
 #include "script_asm.h"
 #include "systemstub_headless.h"
 
@@ -24,25 +25,6 @@ namespace {
 
 const int kObjects = 50;
 
-// Ten groups of four statements. No key is held, as in most frames: the
-// key tests fail at once, the rest test positions and variables and change
-// motions.
-std::string sceneScript() {
-	std::string s;
-	for (int k = 0; k < 10; ++k) {
-		const std::string v = std::to_string(10 + k);
-		s += "statement\n\tcop_isKeyPressed 37\n\tcop_testPrevObjectTransformXPos self 1 2 0 1 1 0 " +
-			 std::to_string(100 + k) + "\ndo\n\toop_adjustObjectPos_vv0000 self 1 2\n\toop_evalVar " + v +
-			 " += 1\nend\n";
-		s += "statement\n\tcop_isKeyNotPressed 39\n\tcop_testObjectVar 1 self in 0..3 5..9\ndo\n"
-			 "\toop_setupObjectPos_121 self 0 1 -8 1 1 8 1 1\n\toop_evalObjectVar 2 self += 1\nend\n";
-		s += "statement\n\tcop_testVar " + v + " > 30000\n\tcop_true\ndo\n\toop_evalVar " + v + " = 0\nend\n";
-		s += "statement\n\tcop_isObjectInRect self 0 639 0 479\n\tcop_testObjectState \"hero" +
-			 std::to_string(k) + "\" 1\ndo\n\toop_evalObjectX self += 0\nend\n";
-	}
-	return s;
-}
-
 struct Scene {
 	DataDir dir;
 	SystemStub_Headless stub;
@@ -53,7 +35,7 @@ struct Scene {
 		dir.addStartupScene();
 		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
 		std::string why;
-		if (!assembleScript(sceneScript(), &code, &why)) {
+		if (!assembleScript(benchSceneScript(), &code, &why)) {
 			fprintf(stderr, "%s\n", why.c_str());
 			abort();
 		}
