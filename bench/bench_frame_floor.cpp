@@ -12,16 +12,27 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 const int kW = 640, kH = 480;
 
+// The buffers start on 64-byte boundaries: how fast a 307200-byte memcpy
+// runs on some machines depends on how its two ends are aligned to each
+// other, and the floor must not change with where the heap put them.
+template <typename T> struct Aligned {
+	T *p;
+	explicit Aligned(size_t n) : p((T *)aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64)) {}
+	~Aligned() { free(p); }
+	T *data() { return p; }
+	T &operator[](size_t i) { return p[i]; }
+};
+
 struct FloorData {
-	std::vector<uint8_t> background, working;
-	std::vector<uint32_t> palette, surface;
+	Aligned<uint8_t> background, working;
+	Aligned<uint32_t> palette, surface;
 
 	FloorData() : background(kW * kH), working(kW * kH), palette(256), surface((kW / 2) * (kH / 2)) {
 		for (int i = 0; i < kW * kH; ++i) {
@@ -36,7 +47,7 @@ struct FloorData {
 void BM_frameFloor(benchmark::State &state) {
 	FloorData d;
 	for (auto _ : state) {
-		memcpy(d.working.data(), d.background.data(), d.working.size());
+		memcpy(d.working.data(), d.background.data(), kW * kH);
 		// The working bitmap is stored bottom row first.
 		for (int y = 0; y < kH / 2; ++y) {
 			const uint8_t *src = d.working.data() + (kH - 1 - 2 * y) * kW;
@@ -54,9 +65,9 @@ BENCHMARK(BM_frameFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_frameFloorFull(benchmark::State &state) {
 	FloorData d;
-	std::vector<uint32_t> screen(kW * kH);
+	Aligned<uint32_t> screen(kW * kH);
 	for (auto _ : state) {
-		memcpy(d.working.data(), d.background.data(), d.working.size());
+		memcpy(d.working.data(), d.background.data(), kW * kH);
 		for (int y = 0; y < kH; ++y) {
 			const uint8_t *src = d.working.data() + (kH - 1 - y) * kW;
 			uint32_t *dst = screen.data() + y * kW;
