@@ -35,7 +35,7 @@ filter='^BM_(runObjectsScript|scriptReadFloor|frame|frameFloor|frameFloorFull|de
 		row("script pass, per object", "BM_runObjectsScript", "BM_scriptReadFloor", "ns", 50, "300 ns", "<=")
 		row("busy frame", "BM_frame", "BM_frameFloor", "us", 1e3, "1.5", "<=")
 		row("busy frame, old floor", "BM_frame", "BM_frameFloorFull", "us", 1e3, "-", "")
-		row("scene switch", "BM_sceneSwitch", "BM_sceneSwitchFloor", "ms", 1e6, "3, and 5 ms", "<=")
+		row("scene switch", "BM_sceneSwitch", "BM_sceneSwitchFloor", "us", 1e3, "3, and 5000 us", "<=")
 		# Throughput: the anchor over the figure is how many times faster.
 		if ("BM_decompressData" in t && "BM_zlibInflate" in t)
 			printf "  %-34s %10.1f us  beside %-18s %10.1f us   %5.2f x faster  (target >= 2.5)\n",
