@@ -22,7 +22,8 @@ static void BM_decompressData(benchmark::State &state) {
 	const Bytes packed = packData(benchPicture().pixels);
 	std::vector<uint8_t> out(benchPicture().pixels.size());
 	for (auto _ : state) {
-		const UnpackResult r = unpackStream(packed.data(), packed.size(), out.data(), out.size(), 0, kChecksumCount);
+		const UnpackResult r =
+			unpackStream(packed.data(), packed.size(), out.data(), out.size(), 0, kChecksumCount);
 		benchmark::DoNotOptimize(r);
 		benchmark::ClobberMemory();
 	}

@@ -4,6 +4,7 @@
 // Read it beside BM_frameFloor, the work no frame can avoid.
 
 #include "data_dir.h"
+#include "figure.h"
 #include "game/game.h"
 #include "mov.h"
 #include "picture.h"
@@ -21,34 +22,21 @@
 
 namespace {
 
-const int kObjects = 20, kFrameW = 64, kFrameH = 96, kFramesPerMotion = 4;
-
-// A figure on a transparent ground: an ellipse of shaded colours.
-SprFrame figureFrame(int n) {
-	std::vector<uint8_t> pixels(kFrameW * kFrameH, 0);
-	for (int y = 0; y < kFrameH; ++y) {
-		for (int x = 0; x < kFrameW; ++x) {
-			const int dx = x - kFrameW / 2, dy = y - kFrameH / 2;
-			if (dx * dx * 9 + dy * dy * 4 < kFrameW * kFrameW * 2) {
-				pixels[y * kFrameW + x] = uint8_t(16 + (x + y + 7 * n) % 200);
-			}
-		}
-	}
-	return makeSprFrame(kFrameW, kFrameH, pixels, int16_t((n + 1) % kFramesPerMotion), int16_t(n), 0);
-}
+const int kObjects = 20, kFramesPerMotion = 4;
 
 // The busy scene, written into dir; returns nothing, the startup scene names it.
 void writeBusyScene(DataDir &dir) {
 	dir.add("..\\wgp\\busy.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 3)));
 	SprMotion motion;
 	for (int n = 0; n < kFramesPerMotion; ++n) {
-		motion.push_back(figureFrame(n));
+		motion.push_back(figureFrame(n, int16_t((n + 1) % kFramesPerMotion), int16_t(n)));
 	}
 	dir.add("..\\mov\\CROWD.SPR", makeSpr({motion}));
 	MovWriter mov("CROWD.SPR", "..\\wgp\\busy.wgp");
 	for (int i = 0; i < kObjects; ++i) {
 		const int16_t x = int16_t(20 + (i % 5) * 120), y = int16_t(40 + (i / 5) * 100);
-		mov.object({"P" + std::to_string(i), {movtag::position(x, y), movtag::depth(int16_t(i * 5)), movtag::mode(1)}});
+		mov.object({"P" + std::to_string(i),
+					{movtag::position(x, y), movtag::depth(int16_t(i * 5)), movtag::mode(1)}});
 	}
 	mov.script(Bytes());
 	dir.add("..\\mov\\crowd.mov", mov.bytes());
@@ -57,12 +45,12 @@ void writeBusyScene(DataDir &dir) {
 		boxes.push_back({1, "Mix", 30 + b * 150, 200, 150 + b * 150, 330, 40, 0, 0});
 	}
 	const std::string scene = SceneText()
-	                              .sceneNumber(2)
-	                              .movies({"..\\mov\\crowd.mov"})
-	                              .screen("..\\wgp\\busy.wgp")
-	                              .boxes(boxes)
-	                              .end()
-	                              .text();
+								  .sceneNumber(2)
+								  .movies({"..\\mov\\crowd.mov"})
+								  .screen("..\\wgp\\busy.wgp")
+								  .boxes(boxes)
+								  .end()
+								  .text();
 	dir.add("-01.SCN", Bytes(scene.begin(), scene.end()));
 }
 
@@ -110,7 +98,7 @@ void BM_frame(benchmark::State &state) {
 }
 BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
 
-// Exactly 100 frames once: the run that bench/frame_instructions.sh counts.
+// Exactly 100 frames once: the run that bench/instruction_counts.sh counts.
 void BM_frame100(benchmark::State &state) {
 	BusyScene scene;
 	if (!scene.loaded()) {

@@ -8,6 +8,7 @@
 
 #include "data_dir.h"
 #include "platform/systemstub_headless.h"
+#include "scene_script.h"
 #include "script_asm.h"
 
 #include "game/game.h"
@@ -24,25 +25,6 @@ namespace {
 
 const int kObjects = 50;
 
-// Ten groups of four statements. No key is held, as in most frames: the
-// key tests fail at once, the rest test positions and variables and change
-// motions.
-std::string sceneScript() {
-	std::string s;
-	for (int k = 0; k < 10; ++k) {
-		const std::string v = std::to_string(10 + k);
-		s += "statement\n\tcop_isKeyPressed 37\n\tcop_testPrevObjectTransformXPos self 1 2 0 1 1 0 " +
-			 std::to_string(100 + k) + "\ndo\n\toop_adjustObjectPos_vv0000 self 1 2\n\toop_evalVar " + v +
-			 " += 1\nend\n";
-		s += "statement\n\tcop_isKeyNotPressed 39\n\tcop_testObjectVar 1 self in 0..3 5..9\ndo\n"
-			 "\toop_setupObjectPos_121 self 0 1 -8 1 1 8 1 1\n\toop_evalObjectVar 2 self += 1\nend\n";
-		s += "statement\n\tcop_testVar " + v + " > 30000\n\tcop_true\ndo\n\toop_evalVar " + v + " = 0\nend\n";
-		s += "statement\n\tcop_isObjectInRect self 0 639 0 479\n\tcop_testObjectState \"hero" +
-			 std::to_string(k) + "\" 1\ndo\n\toop_evalObjectX self += 0\nend\n";
-	}
-	return s;
-}
-
 struct Scene {
 	DataDir dir;
 	SystemStub_Headless stub;
@@ -53,7 +35,7 @@ struct Scene {
 		dir.addStartupScene();
 		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
 		std::string why;
-		if (!assembleScript(sceneScript(), &code, &why)) {
+		if (!assembleScript(benchSceneScript(), &code, &why)) {
 			fprintf(stderr, "%s\n", why.c_str());
 			abort();
 		}
@@ -86,9 +68,7 @@ struct Scene {
 void BM_runObjectsScript(benchmark::State &state) {
 	Scene s;
 	for (auto _ : state) {
-		for (int i = 0; i < kObjects; ++i) {
-			s.g->runObjectScript(i);
-		}
+		s.g->runObjectScripts(0);
 		benchmark::ClobberMemory();
 	}
 	state.counters["ns_per_object"] =
@@ -96,6 +76,25 @@ void BM_runObjectsScript(benchmark::State &state) {
 						   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_runObjectsScript);
+
+// The measured work of n passes, on its own so that an instruction counter
+// (callgrind --toggle-collect=runScriptPasses) can count just it.
+__attribute__((noinline)) void runScriptPasses(Game &game, int n) {
+	for (int i = 0; i < n; ++i) {
+		game.runObjectScripts(0);
+	}
+}
+
+// Exactly 100 passes once, after one that decodes the script: the run that
+// bench/instruction_counts.sh counts.
+void BM_scriptPass100(benchmark::State &state) {
+	Scene s;
+	s.g->runObjectScripts(0);
+	for (auto _ : state) {
+		runScriptPasses(*s.g, 100);
+	}
+}
+BENCHMARK(BM_scriptPass100)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_scriptReadFloor(benchmark::State &state) {
 	Scene s;

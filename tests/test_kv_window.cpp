@@ -2,7 +2,8 @@
 // holds Return through the three title pictures and Right to leave the first
 // scene; a screenshot of the 320 x 240 window then equals, pixel for pixel,
 // the halved frame that kvtool render composes for the same key presses. The
-// second scene stands still, so any of its frames is the frame. Quick taps of
+// second scene stands still, so any of its frames is the frame. In a second
+// world only a small object moves over a still scene. Quick taps of
 // Return pass the title pictures in every one of ten runs, and a window that
 // lost its focus still ends on SIGTERM.
 //
@@ -74,6 +75,32 @@ void writeStillWorld(DataDir &dir) {
 		SceneText().movies({"..\\mov\\statue.mov"}).screen("..\\wgp\\yard.wgp").end().text();
 	dir.add("-01.SCN", Bytes(hall.begin(), hall.end()));
 	dir.add("YARD.SCN", Bytes(yard.begin(), yard.end()));
+}
+
+// A still hall where a small cart rolls right for a few frames and stops.
+void writeRollingCartWorld(DataDir &dir) {
+	static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+	for (int i = 0; i < 3; ++i) {
+		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 80 + i)));
+	}
+	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 90)));
+	std::vector<uint8_t> pixels(12 * 9);
+	for (size_t i = 0; i < pixels.size(); ++i) {
+		pixels[i] = uint8_t(i % 7 == 0 ? 0 : 30 + i % 150);
+	}
+	dir.add("..\\mov\\CART.SPR", makeSpr({{makeSprFrame(12, 9, pixels)}}));
+	Bytes code;
+	std::string why;
+	EXPECT_TRUE(assembleScript("statement\n\tcop_testVar 40 < 12\ndo\n\toop_evalVar 40 += 1\n"
+							   "\toop_evalObjectX self += 5\nend\n",
+							   &code, &why))
+		<< why;
+	MovWriter cart("CART.SPR", "..\\wgp\\hall.wgp");
+	cart.object({"CART", {movtag::position(201, 303), movtag::depth(10), movtag::mode(1)}}).script(code);
+	dir.add("..\\mov\\cart.mov", cart.bytes());
+	const std::string hall =
+		SceneText().movies({"..\\mov\\cart.mov"}).screen("..\\wgp\\hall.wgp").end().text();
+	dir.add("-01.SCN", Bytes(hall.begin(), hall.end()));
 }
 
 const char *const kKeys = "return@1,return@2,return@3,right@10";
@@ -279,14 +306,12 @@ void holdKey(const KvInWindow &kv, const char *key) {
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
-	REQUIRE_WINDOW_TOOLS();
-	DataDir world;
-	writeStillWorld(world);
-	TempDir dir;
-	const std::vector<unsigned char> expected = renderHalved(world, dir, kKeys, kFrames);
+// Runs kv on world in a window, holds keys one after another, and compares
+// a screenshot with expected, the halved frame as kvtool render composes it.
+void expectWindowShows(const DataDir &world, const std::vector<const char *> &keys,
+					   const std::vector<unsigned char> &expected) {
 	ASSERT_EQ(expected.size(), 320u * 240 * 3);
-
+	TempDir dir;
 	XvfbDisplay display;
 	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
 	const std::string log = dir.path() + "/kv.log";
@@ -297,10 +322,9 @@ TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
 
 	const ProcessResult geometry = kv.xdotool("getwindowgeometry " + kv.window());
 	EXPECT_NE(geometry.out.find("Geometry: 320x240"), std::string::npos) << geometry.out;
-	for (int i = 0; i < 3; ++i) {
-		holdKey(kv, "Return");
+	for (const char *key : keys) {
+		holdKey(kv, key);
 	}
-	holdKey(kv, "Right");
 	std::this_thread::sleep_for(std::chrono::milliseconds(500));
 	const std::vector<unsigned char> seen = screenshot(display, kv, dir);
 	holdKey(kv, "q");
@@ -308,6 +332,27 @@ TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
 	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv did not quit on q";
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(differingBytes(seen, expected), 0u) << "the window differs from kvtool render's halved frame";
+}
+
+TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	expectWindowShows(world, {"Return", "Return", "Return", "Right"}, renderHalved(world, dir, kKeys, kFrames));
+}
+
+// Only a small object moves, for a few frames, over a still scene: the
+// window, which then receives only what changed, must still end up equal to
+// the frame composed whole.
+TEST(KvWindow, AFrameWhereOnlyASmallObjectMovedIsShownWhole) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeRollingCartWorld(world);
+	TempDir dir;
+	// The cart stops twelve frames after the hall appears.
+	expectWindowShows(world, {"Return", "Return", "Return"},
+					  renderHalved(world, dir, "return@1,return@2,return@3", 40));
 }
 
 // The window's picture once it is neither blank nor `before`; `before`

@@ -12,6 +12,7 @@
 #include "game/records.h"
 #include "saveload/save_file.h"
 #include "script/script.h"
+#include "script/script_code.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,7 @@ public:
 	SceneObjectFrame *derefSceneObjectFrame(int i);
 	SceneObjectStatus *derefSceneObjectStatus(int i);
 	int findBagObjectByName(const char *name) const;
-	int boxesInUse(int group) const;       // 0 for a group outside the table
+	int boxesInUse(int group) const;      // 0 for a group outside the table
 	int findNextScene(int16_t num) const; // index in _nextScenesTable, or -1
 
 	// game/mainloop.cpp
@@ -78,32 +79,28 @@ public:
 
 	// script/: the statement loop, the two opcode tables and their operands
 	void runObjectsScript();
+	void runObjectScripts(int first); // the object loop of one pass
 	void runObjectScript(int num);
 	void finishScriptPass();
 	void checkEndOfGame();
+	void decodeScript(int anim);
+	void nextScriptPass();
 	int findObjectByName();
 	int lookUpObjectName(const char *name, int len) const;
 	bool testExpr(int16_t value);
 	void evalExpr(int16_t *x);
 	const SceneObjectMotion *derefSceneObjectMotion(int i);
 	int animationOfMotion(int m);
-	int16_t getObjectTransformXPos(int i);
-	int16_t getObjectTransformYPos(int i);
-	bool comparePrevObjectTransformXPos(int i);
-	bool compareObjectTransformXPos(int i);
-	bool comparePrevObjectTransformYPos(int i);
-	bool compareObjectTransformYPos(int i);
 	bool segmentTouchesBox(int i, int j, int x1, int y1, int x2, int y2);
 	bool isObjectInBoxGroup(int g, int xa, int xb, int ya, int yb);
 	int16_t getObjectTranslateXPos(int i, int16_t a, int16_t b, int16_t c);
 	int16_t getObjectTranslateYPos(int i, int16_t a, int16_t b, int16_t c);
 	int objectMotionBase(int o);
+	void runByteCodeStatements(int num, int statement, int start);
+	void runDecodedStatements(int num, ScriptCode &code);
 	bool runConditions();
 	bool runOperators(int end);
 	void changeObjectMotionFrame(int o, int16_t m, int16_t f, const int16_t *dx, const int16_t *dy);
-	void setupObjectPos(bool frameGiven, int yMode, int skipBytes);
-	void playSoundPriority(bool lowerEqual);
-	void switchSceneOperator(bool copyBoxes);
 	// Conditions: true when the statement goes on.
 	bool cop_true();
 	bool cop_isInRandomRange();
@@ -320,16 +317,16 @@ public:
 	bool _objectNameGiven = false;
 	int _nextSceneIndex = -1;
 	int _statementNum = 0;
-	// Object references already looked up in the object loop of this pass,
-	// by their place in the byte code; used only during that loop.
-	struct ObjectNameCacheEntry {
-		const char *name;
-		int16_t len;
-		int16_t index;
-	};
-	static const int kObjectNameCacheSize = 64;
-	ObjectNameCacheEntry _objectNameCache[kObjectNameCacheSize] = {};
-	bool _objectNameCacheOn = false;
+	// The decoded form of each animation's script, made by loadMOV (or at
+	// the first run of a script put in place otherwise), and the one
+	// running. False runs every script from its byte code alone.
+	ScriptCode _scriptCodes[NUM_SCENE_ANIMATIONS];
+	ScriptCode *_runningScriptCode = nullptr;
+	bool _decodedScripts = true;
+	// Counts the script passes, and each script run outside a pass: the
+	// decoded scripts look an object name up once per pass.
+	uint32_t _scriptPass = 0;
+	bool _scriptPassOn = false;
 
 	int16_t _varsTableSceneStart[NUM_VARS] = {};
 	int16_t _varsTable[NUM_VARS] = {};

@@ -2,6 +2,7 @@
 
 #include "shell/util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,10 +10,15 @@ Offscreen::~Offscreen() {
 	release();
 }
 
-bool Offscreen::allocate(int w, int h) {
+bool Offscreen::allocate(int w, int h, bool indexed) {
 	release();
+	_tilesW = (w / 2 + kTileW - 1) / kTileW;
+	_tilesH = (h / 2 + kTileH - 1) / kTileH;
 	_pixels = (uint32_t *)calloc(size_t(w) * h, sizeof(uint32_t));
-	if (!_pixels) {
+	_changedTiles = (uint8_t *)calloc(size_t(_tilesW) * _tilesH + 1, 1);
+	_indices = indexed ? (uint8_t *)calloc(size_t(w) * h, 1) : nullptr;
+	if (!_pixels || !_changedTiles || (indexed && !_indices)) {
+		release();
 		return false;
 	}
 	_screenW = w;
@@ -22,7 +28,13 @@ bool Offscreen::allocate(int w, int h) {
 
 void Offscreen::release() {
 	free(_pixels);
+	free(_indices);
+	free(_changedTiles);
 	_pixels = nullptr;
+	_indices = nullptr;
+	_changedTiles = nullptr;
+	_indexed = false;
+	_tilesW = _tilesH = 0;
 }
 
 void Offscreen::setChannelMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
@@ -75,8 +87,42 @@ bool Offscreen::beginBlit(const char *op, int &x, int &y, int &w, int &h) {
 	return true;
 }
 
+bool Offscreen::drawsIndices(int x, int y, int w, int h, bool opaque) {
+	if (!_indices) {
+		return false;
+	}
+	if (opaque && x == 0 && y == 0 && w == _screenW && h == _screenH) {
+		// Nothing drawn before shows any more: the screen starts again as
+		// indices, in the palette now in use.
+		memcpy(_indexPalette, _palette, sizeof(_palette));
+		_indexed = true;
+		return true;
+	}
+	if (_indexed && memcmp(_indexPalette, _palette, sizeof(_palette)) != 0) {
+		convertIndices();
+	}
+	return _indexed;
+}
+
+void Offscreen::convertIndices() {
+	if (!_indexed) {
+		return;
+	}
+	const int n = _screenW * _screenH;
+	for (int i = 0; i < n; ++i) {
+		_pixels[i] = _indexPalette[_indices[i]];
+	}
+	_indexed = false;
+}
+
 void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 	if (!beginBlit(nullptr, x, y, w, h)) {
+		return;
+	}
+	if (drawsIndices(x, y, w, h, true)) {
+		for (int j = 0; j < h; ++j) {
+			memset(_indices + (y + j) * _screenW + x, color, w);
+		}
 		return;
 	}
 	const uint32_t value = _palette[color];
@@ -93,6 +139,20 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 		return;
 	}
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
+	if (drawsIndices(x, y, w, h, !transparent)) {
+		for (int i = 0; i < h; ++i) {
+			const uint8_t *src = buf + i * pitch;
+			uint8_t *dst = _indices + (y + h - 1 - i) * _screenW + x;
+			if (!transparent) {
+				memcpy(dst, src, w);
+				continue;
+			}
+			for (int j = 0; j < w; ++j) {
+				dst[j] = src[j] ? src[j] : dst[j];
+			}
+		}
+		return;
+	}
 	const uint32_t *__restrict pal = _palette;
 	for (int i = 0; i < h; ++i) {
 		const uint8_t *__restrict src = buf + i * pitch;
@@ -124,11 +184,54 @@ void Offscreen::darkenRect(int x, int y, int w, int h) {
 	if (!beginBlit("darkenRect", x, y, w, h)) {
 		return;
 	}
+	convertIndices();
 	for (int j = 0; j < h; ++j) {
 		uint32_t *p = _pixels + (y + j) * _screenW + x;
 		for (int i = 0; i < w; ++i) {
 			p[i] = (((p[i] & _rbMask) >> 1) & _rbMask) | (((p[i] & _gMask) >> 1) & _gMask);
 		}
+	}
+}
+
+// Samples n pixels of a row into surface columns x .. x + n - 1 of out:
+// column x + k takes source pixel 2k through lookup. Only a pixel that
+// changes is written, and its tile in tiles (the row's tiles) is marked.
+template <typename Source, typename Lookup>
+__attribute__((noinline)) static void sampleRow(const Source *__restrict src, Lookup lookup,
+												uint32_t *__restrict out, int x, int n,
+												uint8_t *__restrict tiles) {
+	for (int k = 0; k < n; ++k) {
+		const uint32_t v = lookup(src[2 * k]);
+		if (out[x + k] != v) {
+			out[x + k] = v;
+			tiles[unsigned(x + k) / Offscreen::kTileW] = 1;
+		}
+	}
+}
+
+// The rectangle's samples go to surface column x / 2 + k, row y / 2 + j,
+// from its own column x + 2k and row y + 2j of the screen (pitch pixels a
+// row): a rectangle with odd x or y samples odd columns or rows.
+template <typename Source, typename Lookup>
+static void sampleRect(const Source *screen, int pitch, Lookup lookup, const Offscreen::BlitRect &r,
+					   uint8_t *dst, int dstPitch, uint8_t *tiles, int tilesW) {
+	const int w = uint16_t(r.w) / 2, h = uint16_t(r.h) / 2;
+	for (int j = 0; j < h; ++j) {
+		const int y = r.y / 2 + j;
+		sampleRow(screen + (r.y + 2 * j) * pitch + r.x, lookup, (uint32_t *)(dst + y * dstPitch), r.x / 2, w,
+				  tiles + y / Offscreen::kTileH * tilesW);
+	}
+}
+
+void Offscreen::halveRect(const BlitRect &r, uint8_t *dst, int dstPitch) {
+	if (_indexed) {
+		const uint32_t *pal = _indexPalette;
+		sampleRect(
+			_indices, _screenW, [pal](uint8_t i) { return pal[i]; }, r, dst, dstPitch, _changedTiles,
+			_tilesW);
+	} else {
+		sampleRect(
+			_pixels, _screenW, [](uint32_t p) { return p; }, r, dst, dstPitch, _changedTiles, _tilesW);
 	}
 }
 
@@ -143,16 +246,20 @@ void Offscreen::halveInto(uint8_t *dst, int dstPitch) {
 	}
 	if (_pixels && dst) {
 		for (int n = 0; n < _blitRectsCount; ++n) {
-			const BlitRect &r = _blitRects[n];
-			const int w = uint16_t(r.w) / 2, h = uint16_t(r.h) / 2;
-			for (int j = 0; j < h; ++j) {
-				const uint32_t *src = _pixels + (r.y + 2 * j) * _screenW + r.x;
-				uint32_t *out = (uint32_t *)(dst + (r.y / 2 + j) * dstPitch) + r.x / 2;
-				for (int k = 0; k < w; ++k) {
-					out[k] = src[2 * k];
-				}
-			}
+			halveRect(_blitRects[n], dst, dstPitch);
 		}
 	}
 	_blitRectsCount = 0;
+}
+
+void Offscreen::markAllTilesChanged() {
+	if (_changedTiles) {
+		memset(_changedTiles, 1, size_t(_tilesW) * _tilesH);
+	}
+}
+
+void Offscreen::clearChangedTiles() {
+	if (_changedTiles) {
+		memset(_changedTiles, 0, size_t(_tilesW) * _tilesH);
+	}
 }

@@ -8,6 +8,18 @@
 // darkenRect calls warn and are dropped, later fillRect calls are dropped
 // silently. halveInto point-samples the dirty rectangles into a surface of
 // half the size and empties the list.
+//
+// An indexed screen (allocate with indexed set) looks up the palette only
+// for the pixels the half-size surface shows: once an opaque drawing covers
+// the whole screen, the screen is kept as palette indices (_indices, in the
+// palette as it was then) and halveInto looks up just the sampled ones. A
+// darkened pixel is no palette entry, and a palette change must not recolour
+// what was drawn before it, so darkenRect, and drawing after a palette
+// change, first turn the indices into pixels. Either way the pixels shown
+// are those of a screen converted at drawing time; read them through
+// pixel(), as _pixels is stale while the screen is indexed. halveInto can
+// also report which tiles of the surface it changed, so that only those
+// need to reach the window.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +27,8 @@
 class Offscreen {
 public:
 	static const int kMaxBlitRects = 50;
+	// The tiles of the half-size surface whose changes halveInto reports.
+	static constexpr int kTileW = 16, kTileH = 8;
 
 	struct BlitRect {
 		int16_t x, y, w, h;
@@ -33,7 +47,7 @@ public:
 	Offscreen &operator=(const Offscreen &) = delete;
 
 	// Allocates a zeroed w x h buffer; false when the memory is not there.
-	bool allocate(int w, int h);
+	bool allocate(int w, int h, bool indexed = false);
 	void release();
 	// The masks of the screen's pixel format, used by darkenRect.
 	void setChannelMasks(uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
@@ -46,10 +60,20 @@ public:
 
 	// Point-samples every dirty rectangle (the whole screen after a full
 	// refresh) into dst, _screenW / 2 x _screenH / 2 pixels with rows dstPitch
-	// bytes apart, then empties the list.
+	// bytes apart, then empties the list. The tiles whose pixels it changed
+	// are marked (tileChanged) until clearChangedTiles.
 	void halveInto(uint8_t *dst, int dstPitch);
 
-	uint32_t pixel(int x, int y) const { return _pixels[y * _screenW + x]; }
+	uint32_t pixel(int x, int y) const {
+		const int i = y * _screenW + x;
+		return _indexed ? _indexPalette[_indices[i]] : _pixels[i];
+	}
+
+	int tilesW() const { return _tilesW; }
+	int tilesH() const { return _tilesH; }
+	bool tileChanged(int tx, int ty) const { return _changedTiles[ty * _tilesW + tx] != 0; }
+	void markAllTilesChanged();
+	void clearChangedTiles();
 
 private:
 	// Clips in place; false when nothing of the rectangle is left.
@@ -59,6 +83,18 @@ private:
 	// rectangle (a full table warns, naming op, unless op is null), a screen,
 	// and a rectangle that stays non-empty once clipped, then recorded.
 	bool beginBlit(const char *op, int &x, int &y, int &w, int &h);
+	// Whether a drawing of the clipped rectangle goes to the indices: the
+	// screen is indexed in the current palette, or the drawing is opaque and
+	// covers it all.
+	bool drawsIndices(int x, int y, int w, int h, bool opaque);
+	// The indexed screen as pixels, in the palette it was drawn in.
+	void convertIndices();
+	void halveRect(const BlitRect &r, uint8_t *dst, int dstPitch);
 
 	uint32_t _rbMask = 0x00FF00FF, _gMask = 0x0000FF00;
+	uint8_t *_indices = nullptr; // an indexed screen's palette indices, or null
+	bool _indexed = false;       // the screen is _indices in _indexPalette
+	uint32_t _indexPalette[256] = {};
+	uint8_t *_changedTiles = nullptr;
+	int _tilesW = 0, _tilesH = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +23,7 @@ void SystemStub_SDL::init(const char *, int w, int h) {
 	_quitRequested = false;
 	_input = InputState();
 	_unreadPresses = _pendingReleases = 0;
-	if (!_offscreen.allocate(w, h)) {
+	if (!_offscreen.allocate(w, h, true)) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
 		endWithoutScreen();
 	}
@@ -93,16 +94,69 @@ void SystemStub_SDL::darkenRect(int x, int y, int w, int h) {
 	_offscreen.darkenRect(x, y, w, h);
 }
 
+// Puts the tiles of the surface that changed on the window: each run of
+// changed tiles in a row of tiles, joined with the same run in the rows
+// below up to kMaxJoinedRows surface rows. SDL takes about twice as long
+// for one rectangle of the whole surface as for the same pixels in bands.
+static void showChangedTiles(SDL_Surface *screen, Offscreen &o) {
+	static const int kMaxJoinedRows = 64;
+	static const int kMaxRects = 128; // more are shown in several calls
+	SDL_Rect rects[kMaxRects];
+	int count = 0, rowStart = 0;
+	for (int ty = 0; ty < o.tilesH(); ++ty) {
+		const int y = ty * Offscreen::kTileH, h = std::min(Offscreen::kTileH, screen->h - y);
+		const int prevStart = rowStart;
+		rowStart = count;
+		for (int tx = 0; tx < o.tilesW(); ++tx) {
+			if (!o.tileChanged(tx, ty)) {
+				continue;
+			}
+			const int first = tx;
+			while (tx + 1 < o.tilesW() && o.tileChanged(tx + 1, ty)) {
+				++tx;
+			}
+			const int x = first * Offscreen::kTileW;
+			const int w = std::min((tx + 1) * Offscreen::kTileW, int(screen->w)) - x;
+			SDL_Rect *above = nullptr;
+			for (int i = prevStart; i < rowStart; ++i) {
+				if (rects[i].x == x && rects[i].w == w && rects[i].y + rects[i].h == y &&
+					rects[i].h + h <= kMaxJoinedRows) {
+					above = &rects[i];
+				}
+			}
+			if (above) {
+				above->h = Uint16(above->h + h);
+				continue;
+			}
+			if (count == kMaxRects) {
+				SDL_UpdateRects(screen, count, rects);
+				count = rowStart = 0;
+			}
+			rects[count++] = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+		}
+	}
+	if (count > 0) {
+		SDL_UpdateRects(screen, count, rects);
+	}
+	o.clearChangedTiles();
+}
+
 void SystemStub_SDL::presentScreen() {
 	if (!_screen) {
 		_offscreen.halveInto(nullptr, 0);
 		return;
 	}
+	// A full refresh may follow a new surface or a movie's overlay: the
+	// window is then all shown again, changed or not.
+	const bool whole = _offscreen._fullRefresh;
 	SDL_LockSurface(_screen);
 	// The surface's own pitch is honoured, whatever padding it has.
 	_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
 	SDL_UnlockSurface(_screen);
-	SDL_Flip(_screen);
+	if (whole) {
+		_offscreen.markAllTilesChanged();
+	}
+	showChangedTiles(_screen, _offscreen);
 }
 
 void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
@@ -153,6 +207,8 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	if (_screen) {
 		SDL_Flip(_screen);
 	}
+	// The window shows the movie now: the next picture is shown whole.
+	_offscreen._fullRefresh = true;
 }
 
 // The inputs that are set while their key or button is held. Each one

@@ -210,6 +210,7 @@ void MovReader::readScript() {
 	}
 	if (f->read(anim->scriptData, anim->scriptSize) == anim->scriptSize) {
 		dumpScript(name, anim->scriptData, anim->scriptSize);
+		g.decodeScript(int(anim - g._animationsTable));
 	}
 }
 

@@ -7,118 +7,134 @@
 
 // --- Game-state conditions -------------------------------------------------
 
-bool Game::cop_true() {
+template <class R> bool cop_true(R) {
 	debug(kDebugOpcodes, "Game::cop_true");
 	return true;
 }
+KV_CONDITION(cop_true);
 
-bool Game::cop_isInRandomRange() {
+template <class R> bool cop_isInRandomRange(R r) {
 	debug(kDebugOpcodes, "Game::cop_isInRandomRange");
-	const int16_t n = _objectScript.fetchNextWord();
-	const int r = _rnd.getNumber();
-	return ((r * n) / 32768 & 0xFFFF) == 0;
+	const int16_t n = r.word();
+	const int v = r.g._rnd.getNumber();
+	return ((v * n) / 32768 & 0xFFFF) == 0;
 }
+KV_CONDITION(cop_isInRandomRange);
 
 // A key outside the table is never pressed.
 static bool keyPressed(const uint8_t *keys, int16_t k) {
 	return k >= 0 && k < NUM_KEYS && keys[k] != 0;
 }
 
-bool Game::cop_isKeyPressed() {
+template <class R> bool cop_isKeyPressed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isKeyPressed");
-	return keyPressed(_keysPressed, _objectScript.fetchNextWord());
+	return keyPressed(r.g._keysPressed, r.word());
 }
+KV_CONDITION(cop_isKeyPressed);
 
-bool Game::cop_isKeyNotPressed() {
+template <class R> bool cop_isKeyNotPressed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isKeyNotPressed");
-	return !keyPressed(_keysPressed, _objectScript.fetchNextWord());
+	return !keyPressed(r.g._keysPressed, r.word());
 }
+KV_CONDITION(cop_isKeyNotPressed);
 
-bool Game::cop_testMouseButtons() {
+template <class R> bool cop_testMouseButtons(R r) {
 	debug(kDebugOpcodes, "Game::cop_testMouseButtons");
 	// Per test word: the bit of _mouseButtonsMask and the value it must have.
 	static const struct {
 		int bit;
 		bool down;
 	} kTests[] = {{1, true}, {2, true}, {1, false}, {2, false}};
-	const int16_t m = _objectScript.fetchNextWord();
+	const int16_t m = r.word();
 	if (m < 0 || m >= 4) {
 		return true;
 	}
-	return ((_mouseButtonsMask & kTests[m].bit) != 0) == kTests[m].down;
+	return ((r.g._mouseButtonsMask & kTests[m].bit) != 0) == kTests[m].down;
 }
+KV_CONDITION(cop_testMouseButtons);
 
-bool Game::cop_isCurrentBagAction() {
+template <class R> bool cop_isCurrentBagAction(R r) {
 	debug(kDebugOpcodes, "Game::cop_isCurrentBagAction()");
-	return _currentBagAction == _objectScript.fetchNextWord();
+	return r.g._currentBagAction == r.word();
 }
+KV_CONDITION(cop_isCurrentBagAction);
 
-bool Game::cop_isCurrentBagObject() {
+template <class R> bool cop_isCurrentBagObject(R r) {
 	debug(kDebugOpcodes, "Game::cop_isCurrentBagObject");
-	const char *name = _objectScript.fetchNextString();
-	const int i = findBagObjectByName(name);
-	return i != -1 && i == _currentBagObject;
+	const char *name = r.string();
+	const int i = r.g.findBagObjectByName(name);
+	return i != -1 && i == r.g._currentBagObject;
 }
+KV_CONDITION(cop_isCurrentBagObject);
 
-bool Game::cop_isLifeBarDisplayed() {
+template <class R> bool cop_isLifeBarDisplayed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isLifeBarDisplayed");
-	return _lifeBarDisplayed;
+	return r.g._lifeBarDisplayed;
 }
+KV_CONDITION(cop_isLifeBarDisplayed);
 
-bool Game::cop_isLifeBarNotDisplayed() {
+template <class R> bool cop_isLifeBarNotDisplayed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isLifeBarNotDisplayed");
-	return !_lifeBarDisplayed;
+	return !r.g._lifeBarDisplayed;
 }
+KV_CONDITION(cop_isLifeBarNotDisplayed);
 
-bool Game::cop_testLastDialogue() {
+template <class R> bool cop_testLastDialogue(R r) {
 	debug(kDebugOpcodes, "Game::cop_testLastDialogue");
-	const bool r = testExpr(int16_t(_dialogueResult));
-	return r && _dialogueEnded;
+	const bool held = testExpr(r, int16_t(r.g._dialogueResult));
+	return held && r.g._dialogueEnded;
 }
+KV_CONDITION(cop_testLastDialogue);
 
-bool Game::cop_isNextScene() {
+template <class R> bool cop_isNextScene(R r) {
 	debug(kDebugOpcodes, "Game::cop_isNextScene");
-	const int16_t num = _objectScript.fetchNextWord();
-	return findNextScene(num) != -1;
+	const int16_t num = r.word();
+	return r.g.findNextScene(num) != -1;
 }
+KV_CONDITION(cop_isNextScene);
 
 // --- Object state ------------------------------------------------------------
 
 // An object reference and a word compared with one field.
-static bool testObjectField(Game &g, int16_t SceneObject::*field) {
-	const int i = g.findObjectByName();
+template <class R> static bool testObjectField(R &r, int16_t SceneObject::*field) {
+	const int i = r.object();
 	if (i == -1) {
 		return false;
 	}
-	const int16_t v = g._objectScript.fetchNextWord();
-	return g.derefSceneObject(i)->*field == v;
+	const int16_t v = r.word();
+	return r.g.derefSceneObject(i)->*field == v;
 }
 
-bool Game::cop_testObjectPrevState() {
+template <class R> bool cop_testObjectPrevState(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevState");
-	return testObjectField(*this, &SceneObject::statePrev);
+	return testObjectField(r, &SceneObject::statePrev);
 }
+KV_CONDITION(cop_testObjectPrevState);
 
-bool Game::cop_testObjectState() {
+template <class R> bool cop_testObjectState(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectState");
-	return testObjectField(*this, &SceneObject::state);
+	return testObjectField(r, &SceneObject::state);
 }
+KV_CONDITION(cop_testObjectState);
 
-bool Game::cop_testObjectPrevFlip() {
+template <class R> bool cop_testObjectPrevFlip(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevFlip");
-	return testObjectField(*this, &SceneObject::flipPrev);
+	return testObjectField(r, &SceneObject::flipPrev);
 }
+KV_CONDITION(cop_testObjectPrevFlip);
 
-bool Game::cop_testObjectFlip() {
+template <class R> bool cop_testObjectFlip(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectFlip");
-	return testObjectField(*this, &SceneObject::flip);
+	return testObjectField(r, &SceneObject::flip);
 }
+KV_CONDITION(cop_testObjectFlip);
 
-bool Game::cop_isObjectInScene() {
+template <class R> bool cop_isObjectInScene(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectInScene");
-	const int i = findObjectByName();
-	return i != -1 && i == _currentObjectNum;
+	const int i = r.object();
+	return i != -1 && i == r.g._currentObjectNum;
 }
+KV_CONDITION(cop_isObjectInScene);
 
 // --- Frame and motion numbers ------------------------------------------------
 
@@ -140,74 +156,53 @@ static int16_t frameMotionValue(Game &g, const SceneObject *so, FrameMotionTest 
 	return v;
 }
 
-static bool testFrameMotion(Game &g, FrameMotionTest what) {
-	const int i = g.findObjectByName();
+template <class R> static bool testFrameMotion(R &r, FrameMotionTest what) {
+	const int i = r.object();
 	if (i == -1) {
 		return false;
 	}
-	const SceneObject *so = g.derefSceneObject(i);
+	const SceneObject *so = r.g.derefSceneObject(i);
 	if (so->statePrev == 0) {
 		return false;
 	}
-	return g.testExpr(frameMotionValue(g, so, what));
+	return testExpr(r, frameMotionValue(r.g, so, what));
 }
 
-bool Game::cop_testObjectPrevFrameNum() {
+template <class R> bool cop_testObjectPrevFrameNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevFrameNum");
-	return testFrameMotion(*this, kPrevFrame);
+	return testFrameMotion(r, kPrevFrame);
 }
+KV_CONDITION(cop_testObjectPrevFrameNum);
 
-bool Game::cop_testObjectFrameNum() {
+template <class R> bool cop_testObjectFrameNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectFrameNum");
-	return testFrameMotion(*this, kFrame);
+	return testFrameMotion(r, kFrame);
 }
+KV_CONDITION(cop_testObjectFrameNum);
 
-bool Game::cop_testPrevMotionNum() {
+template <class R> bool cop_testPrevMotionNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testPrevMotionNum");
-	return testFrameMotion(*this, kPrevMotion);
+	return testFrameMotion(r, kPrevMotion);
 }
+KV_CONDITION(cop_testPrevMotionNum);
 
-bool Game::cop_testMotionNum() {
+template <class R> bool cop_testMotionNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testMotionNum");
-	return testFrameMotion(*this, kMotion);
+	return testFrameMotion(r, kMotion);
 }
+KV_CONDITION(cop_testMotionNum);
 
 // --- Positions -------------------------------------------------------------
-
-// The transformed position: a fraction of the last drawn frame's size plus
-// an offset, measured from the far edge when the object is mirrored.
-static int16_t transformPos(Game &g, int i, bool yAxis) {
-	const SceneObject *so = g.derefSceneObject(i);
-	const int16_t a = g._objectScript.fetchNextWord();
-	const int16_t b = g._objectScript.fetchNextWord();
-	const int16_t c = g._objectScript.fetchNextWord();
-	const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
-	const int w = yAxis ? fr->height : fr->width;
-	int16_t r = frameFraction(a, b, c, w);
-	if (so->flipPrev == (yAxis ? kFlipVertical : kFlipMirrored)) {
-		r = int16_t(w - r - 1);
-	}
-	return int16_t((yAxis ? so->yPrev : so->xPrev) + r);
-}
-
-int16_t Game::getObjectTransformXPos(int i) {
-	debug(kDebugGame, "Game::getObjectTransformXPos(%d)", i);
-	return transformPos(*this, i, false);
-}
-
-int16_t Game::getObjectTransformYPos(int i) {
-	debug(kDebugGame, "Game::getObjectTransformYPos(%d)", i);
-	return transformPos(*this, i, true);
-}
 
 // The span test: whether the word v lies between two fractions of the
 // frame's size from the object's position. The state is tested before the
 // frame is looked at, so an inactive object's stale frame is never read.
-static bool spanTest(Game &g, int i, bool prev, bool yAxis) {
+template <class R> static bool spanTest(R &r, int i, bool prev, bool yAxis) {
+	Game &g = r.g;
 	const SceneObject *so = g.derefSceneObject(i);
 	int16_t w7[7];
 	for (int16_t &w : w7) {
-		w = g._objectScript.fetchNextWord();
+		w = r.word();
 	}
 	if ((prev ? so->statePrev : so->state) == 0) {
 		return false;
@@ -225,60 +220,64 @@ static bool spanTest(Game &g, int i, bool prev, bool yAxis) {
 	return int16_t(pos + std::min(p, q)) <= v && v <= int16_t(pos + std::max(p, q));
 }
 
-bool Game::comparePrevObjectTransformXPos(int i) {
+template <class R> static bool comparePrevObjectTransformXPos(R &r, int i) {
 	debug(kDebugGame, "Game::comparePrevObjectTransformXPos(%d)", i);
-	return spanTest(*this, i, true, false);
+	return spanTest(r, i, true, false);
 }
 
-bool Game::compareObjectTransformXPos(int i) {
+template <class R> static bool compareObjectTransformXPos(R &r, int i) {
 	debug(kDebugGame, "Game::compareObjectTransformXPos(%d)", i);
-	return spanTest(*this, i, false, false);
+	return spanTest(r, i, false, false);
 }
 
-bool Game::comparePrevObjectTransformYPos(int i) {
+template <class R> static bool comparePrevObjectTransformYPos(R &r, int i) {
 	debug(kDebugGame, "Game::comparePrevObjectTransformYPos(%d)", i);
-	return spanTest(*this, i, true, true);
+	return spanTest(r, i, true, true);
 }
 
-bool Game::compareObjectTransformYPos(int i) {
+template <class R> static bool compareObjectTransformYPos(R &r, int i) {
 	debug(kDebugGame, "Game::compareObjectTransformYPos(%d)", i);
-	return spanTest(*this, i, false, true);
+	return spanTest(r, i, false, true);
 }
 
-static bool testSpan(Game &g, bool (Game::*compare)(int)) {
-	const int i = g.findObjectByName();
-	return i != -1 && (g.*compare)(i);
-}
-
-bool Game::cop_testPrevObjectTransformXPos() {
+template <class R> bool cop_testPrevObjectTransformXPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testPrevObjectTransformXPos");
-	return testSpan(*this, &Game::comparePrevObjectTransformXPos);
+	const int i = r.object();
+	return i != -1 && comparePrevObjectTransformXPos(r, i);
 }
+KV_CONDITION(cop_testPrevObjectTransformXPos);
 
-bool Game::cop_testObjectTransformXPos() {
+template <class R> bool cop_testObjectTransformXPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectTransformXPos");
-	return testSpan(*this, &Game::compareObjectTransformXPos);
+	const int i = r.object();
+	return i != -1 && compareObjectTransformXPos(r, i);
 }
+KV_CONDITION(cop_testObjectTransformXPos);
 
-bool Game::cop_testPrevObjectTransformYPos() {
+template <class R> bool cop_testPrevObjectTransformYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testPrevObjectTransformYPos");
-	return testSpan(*this, &Game::comparePrevObjectTransformYPos);
+	const int i = r.object();
+	return i != -1 && comparePrevObjectTransformYPos(r, i);
 }
+KV_CONDITION(cop_testPrevObjectTransformYPos);
 
-bool Game::cop_testObjectTransformYPos() {
+template <class R> bool cop_testObjectTransformYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectTransformYPos");
-	return testSpan(*this, &Game::compareObjectTransformYPos);
+	const int i = r.object();
+	return i != -1 && compareObjectTransformYPos(r, i);
 }
+KV_CONDITION(cop_testObjectTransformYPos);
 
-bool Game::cop_isObjectInRect() {
+template <class R> bool cop_isObjectInRect(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectInRect");
-	const int i = findObjectByName();
+	Game &g = r.g;
+	const int i = r.object();
 	// The names of the checks below are those of the rectangle's words.
-	const int16_t var1E = _objectScript.fetchNextWord();
-	const int16_t var20 = _objectScript.fetchNextWord();
-	const int16_t var22 = _objectScript.fetchNextWord();
-	const int16_t var24 = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+	const int16_t var1E = r.word();
+	const int16_t var20 = r.word();
+	const int16_t var22 = r.word();
+	const int16_t var24 = r.word();
+	if (r.overrun()) {
 		return false;
 	}
 	KV_CHECK(var1E <= var20);
@@ -286,70 +285,75 @@ bool Game::cop_isObjectInRect() {
 	if (i == -1) {
 		return false;
 	}
-	const SceneObject *so = derefSceneObject(i);
+	const SceneObject *so = g.derefSceneObject(i);
 	if (so->state == 0) {
 		return false;
 	}
-	const SceneObjectFrame *fr = derefSceneObjectFrame(so->frameNumPrev);
+	const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
 	return so->xPrev <= var20 && so->xPrev + fr->width >= var1E && so->yPrev <= var24 &&
 		   so->yPrev + fr->height >= var22;
 }
+KV_CONDITION(cop_isObjectInRect);
 
 // Two transformed positions of an object found with statePrev not 0, in X
 // or Y; false when there is no such object.
-static bool objectSpan(Game &g, bool yAxis, int *lo, int *hi) {
-	const int i = g.findObjectByName();
-	if (i == -1 || g.derefSceneObject(i)->statePrev == 0) {
+template <class R> static bool objectSpan(R &r, bool yAxis, int *lo, int *hi) {
+	const int i = r.object();
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
 		return false;
 	}
-	const int p = yAxis ? g.getObjectTransformYPos(i) : g.getObjectTransformXPos(i);
-	const int q = yAxis ? g.getObjectTransformYPos(i) : g.getObjectTransformXPos(i);
+	const int p = yAxis ? getObjectTransformYPos(r, i) : getObjectTransformXPos(r, i);
+	const int q = yAxis ? getObjectTransformYPos(r, i) : getObjectTransformXPos(r, i);
 	*lo = std::min(p, q);
 	*hi = std::max(p, q);
 	return true;
 }
 
-static bool objectsOverlap(Game &g, bool yAxis) {
+template <class R> static bool objectsOverlap(R &r, bool yAxis) {
 	int aLo, aHi, bLo, bHi;
-	if (!objectSpan(g, yAxis, &aLo, &aHi) || !objectSpan(g, yAxis, &bLo, &bHi)) {
+	if (!objectSpan(r, yAxis, &aLo, &aHi) || !objectSpan(r, yAxis, &bLo, &bHi)) {
 		return false;
 	}
 	return aLo <= bHi && bLo <= aHi;
 }
 
-bool Game::cop_testObjectAndObjectXPos() {
+template <class R> bool cop_testObjectAndObjectXPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectXPos()");
-	return objectsOverlap(*this, false);
+	return objectsOverlap(r, false);
 }
+KV_CONDITION(cop_testObjectAndObjectXPos);
 
-bool Game::cop_testObjectAndObjectYPos() {
+template <class R> bool cop_testObjectAndObjectYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectYPos()");
-	return objectsOverlap(*this, true);
+	return objectsOverlap(r, true);
 }
+KV_CONDITION(cop_testObjectAndObjectYPos);
 
-bool Game::cop_testObjectMotionYPos() {
+template <class R> bool cop_testObjectMotionYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectMotionYPos()");
-	const int i = findObjectByName();
+	Game &g = r.g;
+	const int i = r.object();
 	if (i == -1) {
 		return false;
 	}
-	const int16_t d = _objectScript.fetchNextWord();
-	const int16_t v = _objectScript.fetchNextWord();
-	const SceneObject *so = derefSceneObject(i);
+	const int16_t d = r.word();
+	const int16_t v = r.word();
+	const SceneObject *so = g.derefSceneObject(i);
 	// A divisor of 0 has no remainder to compare.
 	if (so->state != 1 || d == 0) {
 		return false;
 	}
 	const int initial =
-		derefSceneObjectMotion(so->motionFirst + so->motionInit)->firstFrameIndex + so->frameInit;
-	const int16_t dy = int16_t(so->yPrev - so->yInit - derefSceneObjectFrame(so->frameNumPrev)->yOffset +
-							   derefSceneObjectFrame(int16_t(initial))->yOffset);
-	int16_t r = int16_t(dy % d);
-	if (r < 0) {
-		r = int16_t(r + d);
+		g.derefSceneObjectMotion(so->motionFirst + so->motionInit)->firstFrameIndex + so->frameInit;
+	const int16_t dy = int16_t(so->yPrev - so->yInit - g.derefSceneObjectFrame(so->frameNumPrev)->yOffset +
+							   g.derefSceneObjectFrame(int16_t(initial))->yOffset);
+	int16_t rem = int16_t(dy % d);
+	if (rem < 0) {
+		rem = int16_t(rem + d);
 	}
-	return r == v;
+	return rem == v;
 }
+KV_CONDITION(cop_testObjectMotionYPos);
 
 // --- Boxes -------------------------------------------------------------------
 
@@ -385,31 +389,33 @@ bool Game::isObjectInBoxGroup(int g, int xa, int xb, int ya, int yb) {
 
 // Reads object reference and four triples; false when the object is not
 // there or was not drawn.
-static bool objectRect(Game &g, int *xa, int *xb, int *ya, int *yb) {
-	const int i = g.findObjectByName();
-	if (i == -1 || g.derefSceneObject(i)->statePrev == 0) {
+template <class R> static bool objectRect(R &r, int *xa, int *xb, int *ya, int *yb) {
+	const int i = r.object();
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
 		return false;
 	}
-	*xa = g.getObjectTransformXPos(i);
-	*xb = g.getObjectTransformXPos(i);
-	*ya = g.getObjectTransformYPos(i);
-	*yb = g.getObjectTransformYPos(i);
+	*xa = getObjectTransformXPos(r, i);
+	*xb = getObjectTransformXPos(r, i);
+	*ya = getObjectTransformYPos(r, i);
+	*yb = getObjectTransformYPos(r, i);
 	return true;
 }
 
-bool Game::cop_isObjectInBox() {
+template <class R> bool cop_isObjectInBox(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectInBox()");
-	const int16_t g = _objectScript.fetchNextWord();
+	const int16_t group = r.word();
 	int xa, xb, ya, yb;
-	return objectRect(*this, &xa, &xb, &ya, &yb) && isObjectInBoxGroup(g, xa, xb, ya, yb);
+	return objectRect(r, &xa, &xb, &ya, &yb) && r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
 }
+KV_CONDITION(cop_isObjectInBox);
 
-bool Game::cop_isObjectNotInBox() {
+template <class R> bool cop_isObjectNotInBox(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectNotInBox()");
-	const int16_t g = _objectScript.fetchNextWord();
+	const int16_t group = r.word();
 	int xa, xb, ya, yb;
-	return objectRect(*this, &xa, &xb, &ya, &yb) && !isObjectInBoxGroup(g, xa, xb, ya, yb);
+	return objectRect(r, &xa, &xb, &ya, &yb) && !r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
 }
+KV_CONDITION(cop_isObjectNotInBox);
 
 static bool inBox(const Box *b, int x, int y) {
 	return x >= b->x1 && x <= b->x2 && y >= b->y1 && y <= b->y2;
@@ -448,21 +454,21 @@ bool Game::segmentTouchesBox(int i, int j, int x1, int y1, int x2, int y2) {
 
 // Reads an object reference and two triples: the X and Y transformed
 // positions of a found, drawn object.
-static bool objectPoint(Game &g, int *x, int *y) {
-	const int i = g.findObjectByName();
-	if (i == -1 || g.derefSceneObject(i)->statePrev == 0) {
+template <class R> static bool objectPoint(R &r, int *x, int *y) {
+	const int i = r.object();
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
 		return false;
 	}
-	*x = g.getObjectTransformXPos(i);
-	*y = g.getObjectTransformYPos(i);
+	*x = getObjectTransformXPos(r, i);
+	*y = getObjectTransformYPos(r, i);
 	return true;
 }
 
-bool Game::cop_isObjectNotIntersectingBox() {
+template <class R> bool cop_isObjectNotIntersectingBox(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectNotIntersectingBox()");
-	const int16_t g = _objectScript.fetchNextWord();
+	const int16_t g = r.word();
 	int xa, ya, xb, yb;
-	if (!objectPoint(*this, &xa, &ya) || !objectPoint(*this, &xb, &yb)) {
+	if (!objectPoint(r, &xa, &ya) || !objectPoint(r, &xb, &yb)) {
 		return false;
 	}
 	int groups[2];
@@ -470,11 +476,12 @@ bool Game::cop_isObjectNotIntersectingBox() {
 		return true;
 	}
 	for (int group : groups) {
-		for (int j = 0; j < boxesInUse(group); ++j) {
-			if (segmentTouchesBox(group, j, xa, ya, xb, yb)) {
+		for (int j = 0; j < r.g.boxesInUse(group); ++j) {
+			if (r.g.segmentTouchesBox(group, j, xa, ya, xb, yb)) {
 				return false;
 			}
 		}
 	}
 	return true;
 }
+KV_CONDITION(cop_isObjectNotIntersectingBox);

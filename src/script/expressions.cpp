@@ -3,112 +3,65 @@
 #include "script/opcodes.h"
 #include "shell/util.h"
 
-bool applyEvalOp(int16_t op, int16_t k, int16_t *x) {
-	switch (op) {
-	case kEvalSet: *x = k; return true;
-	case kEvalAdd: *x = int16_t(*x + k); return true;
-	case kEvalSub: *x = int16_t(*x - k); return true;
-	case kEvalMul: *x = int16_t(*x * k); return true;
-	case kEvalDiv:
-		// A divisor of 0 leaves the value as it was.
-		if (k != 0) {
-			*x = int16_t(*x / k);
-		}
-		return true;
-	default: return false;
-	}
-}
-
-int16_t frameFraction(int16_t a, int16_t b, int16_t c, int w) {
-	return int16_t(c + (b != 0 ? (a * w) / b : 0));
-}
-
 bool Game::testExpr(int16_t value) {
-	const int16_t op = _objectScript.fetchNextWord();
-	if (op == kCompareRanges) {
-		// A negative count holds no ranges: false, nothing more read.
-		const int16_t n = _objectScript.fetchNextWord();
-		bool match = false;
-		for (int i = 0; i < n && !_objectScript.overrun; ++i) {
-			const int16_t cmp1 = _objectScript.fetchNextWord();
-			const int16_t cmp2 = _objectScript.fetchNextWord();
-			if (_objectScript.overrun) {
-				break;
-			}
-			KV_CHECK(cmp1 <= cmp2);
-			if (cmp1 <= value && value <= cmp2) {
-				match = true;
-			}
-		}
-		return match && !_objectScript.overrun;
-	}
-	const int16_t k = _objectScript.fetchNextWord();
-	switch (op) {
-	case 0: return value == k;
-	case 1: return value != k;
-	case 2: return value < k;
-	case 3: return value > k;
-	case 4: return value <= k;
-	case 5: return value >= k;
-	default: error("Invalid eval op %d", op); return false;
-	}
+	ScriptOperands r(*this);
+	return ::testExpr(r, value);
 }
 
 void Game::evalExpr(int16_t *x) {
-	const int16_t op = _objectScript.fetchNextWord();
-	const int16_t k = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
-		return;
-	}
-	if (!applyEvalOp(op, k, x)) {
-		error("Invalid eval op %d", op);
-	}
+	ScriptOperands r(*this);
+	::evalExpr(r, x);
 }
 
 // An index outside the table names no variable: the comparison is read and
 // the test is false.
-bool Game::cop_testVar() {
+template <class R> bool cop_testVar(R r) {
 	debug(kDebugOpcodes, "Game::cop_testVar()");
-	const int16_t var = _objectScript.fetchNextWord();
+	const int16_t var = r.word();
 	const bool known = var >= 0 && var < NUM_VARS;
-	return testExpr(known ? _varsTable[var] : 0) && known;
+	return testExpr(r, known ? r.g._varsTable[var] : int16_t(0)) && known;
 }
+KV_CONDITION(cop_testVar);
 
-bool Game::cop_testObjectVar() {
+template <class R> bool cop_testObjectVar(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectVar()");
-	const int16_t var = _objectScript.fetchNextWord();
-	const int i = findObjectByName();
+	const int16_t var = r.word();
+	const int i = r.object();
 	if (i == -1) {
 		return false;
 	}
 	KV_CHECK(var >= 0 && var < 10);
-	return testExpr(derefSceneObject(i)->varsTable[var]);
+	return testExpr(r, r.g.derefSceneObject(i)->varsTable[var]);
 }
+KV_CONDITION(cop_testObjectVar);
 
-void Game::oop_evalVar() {
+template <class R> void oop_evalVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalVar()");
-	const int16_t var = _objectScript.fetchNextWord();
+	const int16_t var = r.word();
 	KV_CHECK(var >= 0 && var < NUM_VARS);
-	evalExpr(&_varsTable[var]);
+	evalExpr(r, &r.g._varsTable[var]);
 }
+KV_OPERATOR(oop_evalVar);
 
-void Game::oop_getSceneNumberInVar() {
+template <class R> void oop_getSceneNumberInVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_getSceneNumberInVar()");
-	const int16_t var = _objectScript.fetchNextWord();
+	const int16_t var = r.word();
 	KV_CHECK(var >= 0 && var < NUM_VARS);
-	if (!_objectScript.overrun) {
-		_varsTable[var] = int16_t(_sceneNumber);
+	if (!r.overrun()) {
+		r.g._varsTable[var] = int16_t(r.g._sceneNumber);
 	}
 }
+KV_OPERATOR(oop_getSceneNumberInVar);
 
-void Game::oop_evalObjectVar() {
+template <class R> void oop_evalObjectVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectVar()");
-	const int16_t var = _objectScript.fetchNextWord();
-	const int i = findObjectByName();
+	const int16_t var = r.word();
+	const int i = r.object();
 	if (i == -1) {
-		_objectScript.skip(4);
+		r.skip(4);
 		return;
 	}
 	KV_CHECK(var >= 0 && var < 10);
-	evalExpr(&derefSceneObject(i)->varsTable[var]);
+	evalExpr(r, &r.g.derefSceneObject(i)->varsTable[var]);
 }
+KV_OPERATOR(oop_evalObjectVar);

@@ -16,158 +16,173 @@ enum {
 
 // An object reference and an assignment to one field; 4 bytes skipped when
 // the object is not there.
-static void evalObjectField(Game &g, int16_t SceneObject::*field) {
-	const int i = g.findObjectByName();
+template <class R> static void evalObjectField(R &r, int16_t SceneObject::*field) {
+	const int i = r.object();
 	if (i == -1) {
-		g._objectScript.skip(4);
+		r.skip(4);
 		return;
 	}
-	g.evalExpr(&(g.derefSceneObject(i)->*field));
+	evalExpr(r, &(r.g.derefSceneObject(i)->*field));
 }
 
-static void evalCurrentObjectField(Game &g, int16_t SceneObject::*field) {
-	SceneObject *so = g.derefSceneObject(g._currentObjectNum);
+template <class R> static void evalCurrentObjectField(R &r, int16_t SceneObject::*field) {
+	SceneObject *so = r.g.derefSceneObject(r.g._currentObjectNum);
 	if (so->state == 0) {
-		g._objectScript.skip(10);
+		r.skip(10);
 		return;
 	}
-	g._objectScript.skip(6);
-	g.evalExpr(&(so->*field));
+	r.skip(6);
+	evalExpr(r, &(so->*field));
 }
 
-void Game::oop_evalCurrentObjectX() {
+template <class R> void oop_evalCurrentObjectX(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectX()");
-	evalCurrentObjectField(*this, &SceneObject::x);
+	evalCurrentObjectField(r, &SceneObject::x);
 }
+KV_OPERATOR(oop_evalCurrentObjectX);
 
-void Game::oop_evalCurrentObjectY() {
+template <class R> void oop_evalCurrentObjectY(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectY()");
-	evalCurrentObjectField(*this, &SceneObject::y);
+	evalCurrentObjectField(r, &SceneObject::y);
 }
+KV_OPERATOR(oop_evalCurrentObjectY);
 
-void Game::oop_evalObjectX() {
+template <class R> void oop_evalObjectX(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectX()");
-	evalObjectField(*this, &SceneObject::x);
+	evalObjectField(r, &SceneObject::x);
 }
+KV_OPERATOR(oop_evalObjectX);
 
-void Game::oop_evalObjectY() {
+template <class R> void oop_evalObjectY(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectY()");
-	evalObjectField(*this, &SceneObject::y);
+	evalObjectField(r, &SceneObject::y);
 }
+KV_OPERATOR(oop_evalObjectY);
 
-void Game::oop_evalObjectZ() {
+template <class R> void oop_evalObjectZ(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectZ()");
-	evalObjectField(*this, &SceneObject::z);
+	evalObjectField(r, &SceneObject::z);
 }
+KV_OPERATOR(oop_evalObjectZ);
 
-void Game::oop_evalObjectXInit() {
+template <class R> void oop_evalObjectXInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectXInit()");
-	evalObjectField(*this, &SceneObject::xInit);
+	evalObjectField(r, &SceneObject::xInit);
 }
+KV_OPERATOR(oop_evalObjectXInit);
 
-void Game::oop_evalObjectYInit() {
+template <class R> void oop_evalObjectYInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectYInit()");
-	evalObjectField(*this, &SceneObject::yInit);
+	evalObjectField(r, &SceneObject::yInit);
 }
+KV_OPERATOR(oop_evalObjectYInit);
 
-void Game::oop_evalObjectZInit() {
+template <class R> void oop_evalObjectZInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectZInit()");
-	evalObjectField(*this, &SceneObject::zInit);
+	evalObjectField(r, &SceneObject::zInit);
 }
+KV_OPERATOR(oop_evalObjectZInit);
 
 // The referenced object, or null after skipping n bytes when it is not there.
-static SceneObject *objectOrSkip(Game &g, int n) {
-	const int i = g.findObjectByName();
+template <class R> static SceneObject *objectOrSkip(R &r, int n) {
+	const int i = r.object();
 	if (i == -1) {
-		g._objectScript.skip(n);
+		r.skip(n);
 		return nullptr;
 	}
-	return g.derefSceneObject(i);
+	return r.g.derefSceneObject(i);
 }
 
 // Reads n operand words into w; false when the script ran out first, so
 // that nothing is stored from the 0 of a read past the end.
-static bool fetchWords(Game &g, int16_t *w, int n) {
+template <class R> static bool fetchWords(R &r, int16_t *w, int n) {
 	for (int k = 0; k < n; ++k) {
-		w[k] = g._objectScript.fetchNextWord();
+		w[k] = r.word();
 	}
-	return !g._objectScript.overrun;
+	return !r.overrun();
 }
 
-void Game::oop_setObjectFlip() {
+template <class R> void oop_setObjectFlip(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectFlip()");
-	SceneObject *so = objectOrSkip(*this, 2);
+	SceneObject *so = objectOrSkip(r, 2);
 	int16_t f;
-	if (so && fetchWords(*this, &f, 1)) {
+	if (so && fetchWords(r, &f, 1)) {
 		so->flip = f;
 	}
 }
+KV_OPERATOR(oop_setObjectFlip);
 
-void Game::oop_setObjectFlipInit() {
+template <class R> void oop_setObjectFlipInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectFlipInit()");
-	SceneObject *so = objectOrSkip(*this, 2);
+	SceneObject *so = objectOrSkip(r, 2);
 	int16_t f;
-	if (so && fetchWords(*this, &f, 1)) {
+	if (so && fetchWords(r, &f, 1)) {
 		so->flipInit = f;
 	}
 }
+KV_OPERATOR(oop_setObjectFlipInit);
 
-void Game::oop_setObjectInitPos() {
+template <class R> void oop_setObjectInitPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectInitPos()");
-	SceneObject *so = objectOrSkip(*this, 4);
+	SceneObject *so = objectOrSkip(r, 4);
 	int16_t w[2];
-	if (so && fetchWords(*this, w, 2)) {
+	if (so && fetchWords(r, w, 2)) {
 		so->xInit = w[0];
 		so->yInit = w[1];
 	}
 }
+KV_OPERATOR(oop_setObjectInitPos);
 
-void Game::oop_setObjectCel() {
+template <class R> void oop_setObjectCel(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectCel()");
-	SceneObject *so = objectOrSkip(*this, 4);
+	SceneObject *so = objectOrSkip(r, 4);
 	int16_t w[2];
-	if (so && fetchWords(*this, w, 2)) {
+	if (so && fetchWords(r, w, 2)) {
 		so->motionInit = int16_t(w[0] - 1);
 		so->frameInit = int16_t(w[1] - 1);
 	}
 }
+KV_OPERATOR(oop_setObjectCel);
 
-void Game::oop_resetObjectCel() {
+template <class R> void oop_resetObjectCel(R r) {
 	debug(kDebugOpcodes, "Game::oop_resetObjectCel()");
-	SceneObject *so = objectOrSkip(*this, 2);
+	SceneObject *so = objectOrSkip(r, 2);
 	int16_t m;
-	if (so && fetchWords(*this, &m, 1)) {
+	if (so && fetchWords(r, &m, 1)) {
 		so->motionInit = int16_t(m - 1);
 		so->frameInit = 0;
 	}
 }
+KV_OPERATOR(oop_resetObjectCel);
 
-void Game::oop_setObjectMode() {
+template <class R> void oop_setObjectMode(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectMode()");
-	const int i = findObjectByName();
-	const int16_t mode = _objectScript.fetchNextWord();
-	const int16_t n = mode == kModeRandom ? _objectScript.fetchNextWord() : 0;
-	if (i == -1 || _objectScript.overrun) {
+	const int i = r.object();
+	const int16_t mode = r.word();
+	const int16_t n = mode == kModeRandom ? r.word() : 0;
+	if (i == -1 || r.overrun()) {
 		return;
 	}
-	SceneObject *so = derefSceneObject(i);
+	SceneObject *so = r.g.derefSceneObject(i);
 	so->mode = mode;
 	if (mode == kModeRandom) {
 		so->modeRndMul = n;
 	}
 }
+KV_OPERATOR(oop_setObjectMode);
 
-void Game::oop_setObjectTransformInitPos() {
+template <class R> void oop_setObjectTransformInitPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectTransformInitPos()");
-	if (SceneObject *so = objectOrSkip(*this, 12)) {
-		const int16_t x = getObjectTransformXPos(_currentObjectNum);
-		const int16_t y = getObjectTransformYPos(_currentObjectNum);
-		if (!_objectScript.overrun) {
+	if (SceneObject *so = objectOrSkip(r, 12)) {
+		const int16_t x = getObjectTransformXPos(r, r.g._currentObjectNum);
+		const int16_t y = getObjectTransformYPos(r, r.g._currentObjectNum);
+		if (!r.overrun()) {
 			so->xInit = x;
 			so->yInit = y;
 		}
 	}
 }
+KV_OPERATOR(oop_setObjectTransformInitPos);
 
 // --- Initialise, show, hide, freeze --------------------------------------------
 
@@ -187,34 +202,35 @@ static void returnToPrev(SceneObject *so) {
 	so->frameNum = so->frameNumPrev;
 }
 
-void Game::oop_initializeObject() {
+template <class R> void oop_initializeObject(R r) {
 	debug(kDebugOpcodes, "Game::oop_initializeObject");
-	const int i = findObjectByName();
+	Game &g = r.g;
+	const int i = r.object();
 	if (i == -1) {
-		_objectScript.skip(2);
+		r.skip(2);
 		return;
 	}
-	const int16_t mode = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+	const int16_t mode = r.word();
+	if (r.overrun()) {
 		return;
 	}
-	SceneObject *so = derefSceneObject(i);
+	SceneObject *so = g.derefSceneObject(i);
 	switch (mode) {
 	case kInitHide:
 		if (so->state == 0) {
 			return;
 		}
 		returnToPrev(so);
-		if (so->state == 2 && _bitmapBuffer1.bits && _bitmapBuffer3.bits) {
+		if (so->state == 2 && g._bitmapBuffer1.bits && g._bitmapBuffer3.bits) {
 			// A still object is not redrawn: its picture is erased now.
-			const SceneObjectFrame *fr = derefSceneObjectFrame(so->frameNumPrev);
-			const int row = _bitmapBuffer1.h + 1 - so->y - fr->height;
-			copyBitmapRect(so->x, row, fr->width, fr->height, &_bitmapBuffer3, &_bitmapBuffer1);
+			const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
+			const int row = g._bitmapBuffer1.h + 1 - so->y - fr->height;
+			g.copyBitmapRect(so->x, row, fr->width, fr->height, &g._bitmapBuffer3, &g._bitmapBuffer1);
 		}
 		so->state = -1;
 		break;
 	case kInitShow:
-		reinitializeWithMode(*this, i, kModeAlways);
+		reinitializeWithMode(g, i, kModeAlways);
 		if (so->state == 2) {
 			so->state = 1;
 		}
@@ -224,12 +240,13 @@ void Game::oop_initializeObject() {
 			returnToPrev(so);
 			so->state = 2;
 		} else {
-			reinitializeWithMode(*this, i, kModeStill);
+			reinitializeWithMode(g, i, kModeStill);
 		}
 		break;
 	default: break;
 	}
 }
+KV_OPERATOR(oop_initializeObject);
 
 // --- Motion and frame of the current object -------------------------------------
 
@@ -247,7 +264,7 @@ int Game::objectMotionBase(int o) {
 void Game::changeObjectMotionFrame(int o, int16_t m, int16_t f, const int16_t *dx, const int16_t *dy) {
 	debug(kDebugGame, "Game::changeObjectMotionFrame()");
 	SceneObject *c = derefSceneObject(_currentObjectNum);
-	if (c->statePrev == 0 || _objectScript.overrun) {
+	if (c->statePrev == 0) {
 		return;
 	}
 	c->motionNum2 = int16_t(objectMotionBase(o) + m - 1);
@@ -272,45 +289,50 @@ struct AdjustWords {
 	int dyWord; // index of dy, or -1
 };
 
-static void adjustObjectPos(Game &g, const AdjustWords &a) {
-	const int o = g.findObjectByName();
+template <class R> static void adjustObjectPos(R &r, const AdjustWords &a) {
+	const int o = r.object();
 	if (o == -1) {
-		g._objectScript.skip(a.count * 2);
+		r.skip(a.count * 2);
 		return;
 	}
 	int16_t w[4] = {};
-	if (!fetchWords(g, w, a.count)) {
+	if (!fetchWords(r, w, a.count)) {
 		return;
 	}
 	const int16_t f = a.frame ? w[1] : 1;
-	g.changeObjectMotionFrame(o, w[0], f, a.dxWord >= 0 ? &w[a.dxWord] : nullptr,
-							  a.dyWord >= 0 ? &w[a.dyWord] : nullptr);
+	r.g.changeObjectMotionFrame(o, w[0], f, a.dxWord >= 0 ? &w[a.dxWord] : nullptr,
+								a.dyWord >= 0 ? &w[a.dyWord] : nullptr);
 }
 
-void Game::oop_adjustObjectPos_vv0000() {
+template <class R> void oop_adjustObjectPos_vv0000(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv0000()");
-	adjustObjectPos(*this, {2, true, -1, -1});
+	adjustObjectPos(r, {2, true, -1, -1});
 }
+KV_OPERATOR(oop_adjustObjectPos_vv0000);
 
-void Game::oop_adjustObjectPos_vv1v00() {
+template <class R> void oop_adjustObjectPos_vv1v00(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v00()");
-	adjustObjectPos(*this, {4, true, 2, -1});
+	adjustObjectPos(r, {4, true, 2, -1});
 }
+KV_OPERATOR(oop_adjustObjectPos_vv1v00);
 
-void Game::oop_adjustObjectPos_vv1v1v() {
+template <class R> void oop_adjustObjectPos_vv1v1v(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v1v()");
-	adjustObjectPos(*this, {4, true, 2, 3});
+	adjustObjectPos(r, {4, true, 2, 3});
 }
+KV_OPERATOR(oop_adjustObjectPos_vv1v1v);
 
-void Game::oop_adjustObjectPos_1v0000() {
+template <class R> void oop_adjustObjectPos_1v0000(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v0000()");
-	adjustObjectPos(*this, {1, false, -1, -1});
+	adjustObjectPos(r, {1, false, -1, -1});
 }
+KV_OPERATOR(oop_adjustObjectPos_1v0000);
 
-void Game::oop_adjustObjectPos_1v1v1v() {
+template <class R> void oop_adjustObjectPos_1v1v1v(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v1v1v()");
-	adjustObjectPos(*this, {3, false, 1, 2});
+	adjustObjectPos(r, {3, false, 1, 2});
 }
+KV_OPERATOR(oop_adjustObjectPos_1v1v1v);
 
 // wrap(d, min, range): d brought into [min, min + range) by whole ranges. A
 // window of range 0 (or less) does not wrap.
@@ -330,10 +352,10 @@ struct Window {
 	int16_t min, range;
 };
 
-static Window readWindow(Game &g, int size) {
+template <class R> static Window readWindow(R &r, int size) {
 	int16_t w[6];
 	for (int16_t &v : w) {
-		v = g._objectScript.fetchNextWord();
+		v = r.word();
 	}
 	const int16_t p = frameFraction(w[0], w[1], w[2], size);
 	const int16_t q = frameFraction(w[3], w[4], w[5], size);
@@ -345,31 +367,32 @@ static const int kYFromFrames = 1, kYWrapped = 2, kYGiven = 3;
 // All operands are read, also when the current object was not drawn (which
 // cannot happen while it runs its script), so that the statement goes on
 // after them.
-void Game::setupObjectPos(bool frameGiven, int yMode, int skipBytes) {
-	debug(kDebugGame, "Game::setupObjectPos(%d)", _currentObjectNum);
-	const int o = findObjectByName();
+template <class R> static void setupObjectPos(R &r, bool frameGiven, int yMode, int skipBytes) {
+	Game &g = r.g;
+	debug(kDebugGame, "Game::setupObjectPos(%d)", g._currentObjectNum);
+	const int o = r.object();
 	if (o == -1) {
-		_objectScript.skip(skipBytes);
+		r.skip(skipBytes);
 		return;
 	}
-	SceneObject *c = derefSceneObject(_currentObjectNum);
+	SceneObject *c = g.derefSceneObject(g._currentObjectNum);
 	const bool drawn = c->statePrev != 0;
-	const SceneObjectFrame *p = drawn ? derefSceneObjectFrame(c->frameNumPrev) : nullptr;
-	const Window wx = readWindow(*this, p ? p->width : 0);
-	const Window wy = yMode == kYWrapped ? readWindow(*this, p ? p->height : 0) : Window{0, 0};
-	const int16_t m = _objectScript.fetchNextWord();
-	const int16_t f = frameGiven ? _objectScript.fetchNextWord() : 1;
+	const SceneObjectFrame *p = drawn ? g.derefSceneObjectFrame(c->frameNumPrev) : nullptr;
+	const Window wx = readWindow(r, p ? p->width : 0);
+	const Window wy = yMode == kYWrapped ? readWindow(r, p ? p->height : 0) : Window{0, 0};
+	const int16_t m = r.word();
+	const int16_t f = frameGiven ? r.word() : 1;
 	int16_t oy = 0;
 	if (yMode == kYGiven) {
-		_objectScript.fetchNextWord();
-		oy = _objectScript.fetchNextWord();
+		r.word();
+		oy = r.word();
 	}
-	if (!drawn || _objectScript.overrun) {
+	if (!drawn || r.overrun()) {
 		return;
 	}
-	c->motionNum2 = int16_t(objectMotionBase(o) + m - 1);
-	c->frameNum = int16_t(derefSceneObjectMotion(c->motionNum2)->firstFrameIndex + f - 1);
-	const SceneObjectFrame *n = derefSceneObjectFrame(c->frameNum);
+	c->motionNum2 = int16_t(g.objectMotionBase(o) + m - 1);
+	c->frameNum = int16_t(g.derefSceneObjectMotion(c->motionNum2)->firstFrameIndex + f - 1);
+	const SceneObjectFrame *n = g.derefSceneObjectFrame(c->frameNum);
 	const int16_t dx = wrapOffset(int16_t(n->xOffset - p->xOffset), wx.min, wx.range);
 	int16_t dy = int16_t(n->yOffset - p->yOffset);
 	if (yMode == kYWrapped) {
@@ -385,35 +408,41 @@ void Game::setupObjectPos(bool frameGiven, int yMode, int skipBytes) {
 	c->y = int16_t(c->yPrev + dy);
 }
 
-void Game::oop_setupObjectPos_121() {
+template <class R> void oop_setupObjectPos_121(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_121()");
-	setupObjectPos(true, kYFromFrames, 16);
+	setupObjectPos(r, true, kYFromFrames, 16);
 }
+KV_OPERATOR(oop_setupObjectPos_121);
 
-void Game::oop_setupObjectPos_122() {
+template <class R> void oop_setupObjectPos_122(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_122()");
-	setupObjectPos(true, kYWrapped, 28);
+	setupObjectPos(r, true, kYWrapped, 28);
 }
+KV_OPERATOR(oop_setupObjectPos_122);
 
-void Game::oop_setupObjectPos_123() {
+template <class R> void oop_setupObjectPos_123(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_123()");
-	setupObjectPos(true, kYGiven, 20);
+	setupObjectPos(r, true, kYGiven, 20);
 }
+KV_OPERATOR(oop_setupObjectPos_123);
 
-void Game::oop_setupObjectPos_021() {
+template <class R> void oop_setupObjectPos_021(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_021()");
-	setupObjectPos(false, kYFromFrames, 14);
+	setupObjectPos(r, false, kYFromFrames, 14);
 }
+KV_OPERATOR(oop_setupObjectPos_021);
 
-void Game::oop_setupObjectPos_022() {
+template <class R> void oop_setupObjectPos_022(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_022()");
-	setupObjectPos(false, kYWrapped, 26);
+	setupObjectPos(r, false, kYWrapped, 26);
 }
+KV_OPERATOR(oop_setupObjectPos_022);
 
-void Game::oop_setupObjectPos_023() {
+template <class R> void oop_setupObjectPos_023(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_023()");
-	setupObjectPos(false, kYGiven, 18);
+	setupObjectPos(r, false, kYGiven, 18);
 }
+KV_OPERATOR(oop_setupObjectPos_023);
 
 // --- Grid alignment ------------------------------------------------------------
 
@@ -451,17 +480,18 @@ int16_t Game::getObjectTranslateYPos(int i, int16_t a, int16_t b, int16_t c) {
 	return translatePos(*this, i, a, b, c, true);
 }
 
-static void translateObject(Game &g, bool yAxis) {
-	const int i = g.findObjectByName();
+template <class R> static void translateObject(R &r, bool yAxis) {
+	Game &g = r.g;
+	const int i = r.object();
 	if (i == -1) {
-		g._objectScript.skip(8);
+		r.skip(8);
 		return;
 	}
-	const int16_t a = g._objectScript.fetchNextWord();
-	const int16_t b = g._objectScript.fetchNextWord();
-	const int16_t c = g._objectScript.fetchNextWord();
-	const int16_t d = g._objectScript.fetchNextWord();
-	if (g._objectScript.overrun || b == 0) {
+	const int16_t a = r.word();
+	const int16_t b = r.word();
+	const int16_t c = r.word();
+	const int16_t d = r.word();
+	if (r.overrun() || b == 0) {
 		return;
 	}
 	const int16_t t = yAxis ? g.getObjectTranslateYPos(i, a, b, c) : g.getObjectTranslateXPos(i, a, b, c);
@@ -474,34 +504,38 @@ static void translateObject(Game &g, bool yAxis) {
 	}
 }
 
-void Game::oop_translateObjectXPos() {
+template <class R> void oop_translateObjectXPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_translateObjectXPos()");
-	translateObject(*this, false);
+	translateObject(r, false);
 }
+KV_OPERATOR(oop_translateObjectXPos);
 
-void Game::oop_translateObjectYPos() {
+template <class R> void oop_translateObjectYPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_translateObjectYPos()");
-	translateObject(*this, true);
+	translateObject(r, true);
 }
+KV_OPERATOR(oop_translateObjectYPos);
 
 // --- Saved status -------------------------------------------------------------
 
-void Game::oop_saveObjectStatus() {
+template <class R> void oop_saveObjectStatus(R r) {
 	debug(kDebugOpcodes, "Game::oop_saveObjectStatus()");
-	const int16_t i = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+	Game &g = r.g;
+	const int16_t i = r.word();
+	if (r.overrun()) {
 		return;
 	}
-	SceneObjectStatus *st = derefSceneObjectStatus(i);
-	const SceneObject *so = derefSceneObject(_currentObjectNum);
+	SceneObjectStatus *st = g.derefSceneObjectStatus(i);
+	const SceneObject *so = g.derefSceneObject(g._currentObjectNum);
 	st->x = so->xPrev;
 	if (so->flipPrev == kFlipMirrored) {
-		st->x = int16_t(so->xPrev + derefSceneObjectFrame(so->frameNumPrev)->width - 1);
+		st->x = int16_t(so->xPrev + g.derefSceneObjectFrame(so->frameNumPrev)->width - 1);
 	}
 	st->y = so->yPrev;
 	st->z = so->zPrev;
 	st->motionNum =
-		int16_t(so->motionNum1 - _animationsTable[animationOfMotion(so->motionNum1)].firstMotionIndex);
-	st->frameNum = int16_t(so->frameNumPrev - derefSceneObjectMotion(so->motionNum1)->firstFrameIndex);
+		int16_t(so->motionNum1 - g._animationsTable[g.animationOfMotion(so->motionNum1)].firstMotionIndex);
+	st->frameNum = int16_t(so->frameNumPrev - g.derefSceneObjectMotion(so->motionNum1)->firstFrameIndex);
 	st->flip = so->flipPrev;
 }
+KV_OPERATOR(oop_saveObjectStatus);

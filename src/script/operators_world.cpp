@@ -18,36 +18,39 @@ static const int kKeptBoxStatements[] = {38, 39};
 
 // --- Boxes ---------------------------------------------------------------------
 
-void Game::oop_disableBox() {
+template <class R> void oop_disableBox(R r) {
 	debug(kDebugOpcodes, "Game::oop_disableBox()");
-	const int16_t g = _objectScript.fetchNextWord();
-	const int16_t j = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+	const int16_t g = r.word();
+	const int16_t j = r.word();
+	if (r.overrun()) {
 		return;
 	}
-	if (_currentObjectNum == kKeptBoxObject &&
-		std::find(std::begin(kKeptBoxStatements), std::end(kKeptBoxStatements), _statementNum) !=
+	if (r.g._currentObjectNum == kKeptBoxObject &&
+		std::find(std::begin(kKeptBoxStatements), std::end(kKeptBoxStatements), r.g._statementNum) !=
 			std::end(kKeptBoxStatements)) {
 		return;
 	}
-	derefBox(g, j)->state = kBoxDisabled;
+	r.g.derefBox(g, j)->state = kBoxDisabled;
 }
+KV_OPERATOR(oop_disableBox);
 
-void Game::oop_enableBox() {
+template <class R> void oop_enableBox(R r) {
 	debug(kDebugOpcodes, "Game::oop_enableBox()");
-	const int16_t g = _objectScript.fetchNextWord();
-	const int16_t j = _objectScript.fetchNextWord();
-	if (!_objectScript.overrun) {
-		derefBox(g, j)->state = kBoxEnabled;
+	const int16_t g = r.word();
+	const int16_t j = r.word();
+	if (!r.overrun()) {
+		r.g.derefBox(g, j)->state = kBoxEnabled;
 	}
 }
+KV_OPERATOR(oop_enableBox);
 
 // One assignment, read once, applied to two fields of every box in use in
 // the scene's own groups.
-static void evalBoxes(Game &g, int16_t Box::*f1, int16_t Box::*f2) {
-	const int16_t op = g._objectScript.fetchNextWord();
-	const int16_t k = g._objectScript.fetchNextWord();
-	if (g._objectScript.overrun) {
+template <class R> static void evalBoxes(R &r, int16_t Box::*f1, int16_t Box::*f2) {
+	Game &g = r.g;
+	const int16_t op = r.word();
+	const int16_t k = r.word();
+	if (r.overrun()) {
 		return;
 	}
 	int16_t probe = 0;
@@ -64,38 +67,41 @@ static void evalBoxes(Game &g, int16_t Box::*f1, int16_t Box::*f2) {
 	}
 }
 
-void Game::oop_evalBoxesXPos() {
+template <class R> void oop_evalBoxesXPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalBoxesXPos()");
-	evalBoxes(*this, &Box::x1, &Box::x2);
+	evalBoxes(r, &Box::x1, &Box::x2);
 }
+KV_OPERATOR(oop_evalBoxesXPos);
 
-void Game::oop_evalBoxesYPos() {
+template <class R> void oop_evalBoxesYPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalBoxesYPos()");
-	evalBoxes(*this, &Box::y1, &Box::y2);
+	evalBoxes(r, &Box::y1, &Box::y2);
 }
+KV_OPERATOR(oop_evalBoxesYPos);
 
-void Game::oop_setBoxToObject() {
+template <class R> void oop_setBoxToObject(R r) {
 	debug(kDebugOpcodes, "Game::oop_setBoxToObject()");
-	const int16_t g = _objectScript.fetchNextWord();
-	const int16_t j = _objectScript.fetchNextWord();
-	const int i = findObjectByName();
-	if (i == -1 || derefSceneObject(i)->statePrev == 0) {
-		_objectScript.skip(24);
+	const int16_t g = r.word();
+	const int16_t j = r.word();
+	const int i = r.object();
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
+		r.skip(24);
 		return;
 	}
-	const int xa = getObjectTransformXPos(i);
-	const int xb = getObjectTransformXPos(i);
-	const int ya = getObjectTransformYPos(i);
-	const int yb = getObjectTransformYPos(i);
-	if (_objectScript.overrun) {
+	const int xa = getObjectTransformXPos(r, i);
+	const int xb = getObjectTransformXPos(r, i);
+	const int ya = getObjectTransformYPos(r, i);
+	const int yb = getObjectTransformYPos(r, i);
+	if (r.overrun()) {
 		return;
 	}
-	Box *b = derefBox(g, j);
+	Box *b = r.g.derefBox(g, j);
 	b->x1 = int16_t(std::min(xa, xb));
 	b->x2 = int16_t(std::max(xa, xb));
 	b->y1 = int16_t(std::min(ya, yb));
 	b->y2 = int16_t(std::max(ya, yb));
 }
+KV_OPERATOR(oop_setBoxToObject);
 
 // The lower bound is tested first, so an empty range yields the lower bound.
 static int16_t clampLowFirst(int16_t v, int16_t lo, int16_t hi) {
@@ -105,18 +111,19 @@ static int16_t clampLowFirst(int16_t v, int16_t lo, int16_t hi) {
 	return v > hi ? hi : v;
 }
 
-void Game::oop_clipBoxes() {
+template <class R> void oop_clipBoxes(R r) {
 	debug(kDebugOpcodes, "Game::oop_clipBoxes()");
-	const int16_t xMin = _objectScript.fetchNextWord();
-	const int16_t yMin = _objectScript.fetchNextWord();
-	const int16_t xMax = _objectScript.fetchNextWord();
-	const int16_t yMax = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+	Game &g = r.g;
+	const int16_t xMin = r.word();
+	const int16_t yMin = r.word();
+	const int16_t xMax = r.word();
+	const int16_t yMax = r.word();
+	if (r.overrun()) {
 		return;
 	}
 	for (int i = 0; i < kSceneBoxGroups; ++i) {
-		for (int j = 0; j < boxesInUse(i); ++j) {
-			Box *b = derefBox(i, j);
+		for (int j = 0; j < g.boxesInUse(i); ++j) {
+			Box *b = g.derefBox(i, j);
 			b->x1 = clampLowFirst(b->x1, xMin, xMax);
 			b->x2 = clampLowFirst(b->x2, xMin, xMax);
 			b->y1 = clampLowFirst(b->y1, yMin, yMax);
@@ -124,28 +131,30 @@ void Game::oop_clipBoxes() {
 		}
 	}
 }
+KV_OPERATOR(oop_clipBoxes);
 
 // --- Bag -----------------------------------------------------------------------
 
-void Game::oop_addObjectToBag() {
+template <class R> void oop_addObjectToBag(R r) {
 	debug(kDebugOpcodes, "Game::oop_addObjectToBag()");
-	const int i = findObjectByName();
+	Game &g = r.g;
+	const int i = r.object();
 	if (i == -1) {
 		return;
 	}
-	const SceneObject *so = derefSceneObject(i);
-	if (findBagObjectByName(so->name) != -1) {
+	const SceneObject *so = g.derefSceneObject(i);
+	if (g.findBagObjectByName(so->name) != -1) {
 		return;
 	}
-	KV_CHECK(_bagObjectsCount < NUM_BAG_OBJECTS);
-	const SceneObjectFrame *fr = derefSceneObjectFrame(so->frameNumPrev);
-	BagObject *bo = &_bagObjectsTable[_bagObjectsCount];
+	KV_CHECK_TEXT(g._bagObjectsCount < NUM_BAG_OBJECTS, "_bagObjectsCount < NUM_BAG_OBJECTS");
+	const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
+	BagObject *bo = &g._bagObjectsTable[g._bagObjectsCount];
 	const uint32_t size = uint32_t(fr->width * fr->height + kRawSpriteHeaderSize);
 	// Only a stream that fits the scratch buffer is unpacked into it.
 	PackedStreamHeader hdr = {};
 	const bool fits = fr->data && readPackedStreamHeader(fr->data, kPackedHeaderSize, &hdr) &&
-					  hdr.unpackedSize <= uint32_t(kTempDecodeBufferSize) && _tempDecodeBuffer;
-	bo->dataSize = fits ? decompressData(fr->data, _tempDecodeBuffer) : 0;
+					  hdr.unpackedSize <= uint32_t(kTempDecodeBufferSize) && g._tempDecodeBuffer;
+	bo->dataSize = fits ? g.decompressData(fr->data, g._tempDecodeBuffer) : 0;
 	KV_CHECK(bo->dataSize == size);
 	// The frame unpacks into the scratch buffer; the bag keeps a copy of
 	// exactly its size. Without memory the object is not added.
@@ -155,106 +164,118 @@ void Game::oop_addObjectToBag() {
 		bo->dataSize = 0;
 		return;
 	}
-	memcpy(bo->data, _tempDecodeBuffer, size);
+	memcpy(bo->data, g._tempDecodeBuffer, size);
 	snprintf(bo->name, sizeof(bo->name), "%s", so->name);
-	++_bagObjectsCount;
-	if (_currentBagObject == -1) {
-		_currentBagObject = 0;
+	++g._bagObjectsCount;
+	if (g._currentBagObject == -1) {
+		g._currentBagObject = 0;
 	}
 }
+KV_OPERATOR(oop_addObjectToBag);
 
-void Game::oop_removeObjectFromBag() {
+template <class R> void oop_removeObjectFromBag(R r) {
 	debug(kDebugOpcodes, "Game::oop_removeObjectFromBag()");
-	const char *name = _objectScript.fetchNextString();
-	const int i = _objectScript.overrun ? -1 : findBagObjectByName(name);
+	Game &g = r.g;
+	const char *name = r.string();
+	const int i = r.overrun() ? -1 : g.findBagObjectByName(name);
 	if (i == -1) {
 		return;
 	}
-	if (i == _currentBagObject) {
-		_currentBagObject = _bagObjectsCount > 1 ? 0 : -1;
-	} else if (i < _currentBagObject) {
-		--_currentBagObject;
+	if (i == g._currentBagObject) {
+		g._currentBagObject = g._bagObjectsCount > 1 ? 0 : -1;
+	} else if (i < g._currentBagObject) {
+		--g._currentBagObject;
 	}
-	free(_bagObjectsTable[i].data);
-	memmove(&_bagObjectsTable[i], &_bagObjectsTable[i + 1], (_bagObjectsCount - i - 1) * sizeof(BagObject));
-	--_bagObjectsCount;
-	memset(&_bagObjectsTable[_bagObjectsCount], 0, sizeof(BagObject));
+	free(g._bagObjectsTable[i].data);
+	memmove(&g._bagObjectsTable[i], &g._bagObjectsTable[i + 1],
+			(g._bagObjectsCount - i - 1) * sizeof(BagObject));
+	--g._bagObjectsCount;
+	memset(&g._bagObjectsTable[g._bagObjectsCount], 0, sizeof(BagObject));
 }
+KV_OPERATOR(oop_removeObjectFromBag);
 
 // --- Sounds --------------------------------------------------------------------
 
-void Game::playSoundPriority(bool lowerEqual) {
-	const int16_t n = _objectScript.fetchNextWord();
-	const int16_t p = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+template <class R> static void playSoundPriority(R &r, bool lowerEqual) {
+	Game &g = r.g;
+	const int16_t n = r.word();
+	const int16_t p = r.word();
+	if (r.overrun()) {
 		return;
 	}
-	const bool atOnce = lowerEqual ? p <= _soundPriority : p < _soundPriority;
-	if (!atOnce && win16_sndPlaySound(kSndIsDone, nullptr) == 0) {
+	const bool atOnce = lowerEqual ? p <= g._soundPriority : p < g._soundPriority;
+	if (!atOnce && g.win16_sndPlaySound(Game::kSndIsDone, nullptr) == 0) {
 		return;
 	}
-	const SceneObject *so = derefSceneObject(_currentObjectNum);
-	const int num = _animationsTable[animationOfMotion(so->motionNum1)].firstSoundBufferIndex + n - 1;
-	KV_CHECK(num >= 0 && num < _soundBuffersCount);
-	win16_sndPlaySound(kSndPlay, _soundBuffersTable[num]);
-	_soundPriority = p;
+	const SceneObject *so = g.derefSceneObject(g._currentObjectNum);
+	const int num = g._animationsTable[g.animationOfMotion(so->motionNum1)].firstSoundBufferIndex + n - 1;
+	KV_CHECK_TEXT(num >= 0 && num < g._soundBuffersCount, "num >= 0 && num < _soundBuffersCount");
+	g.win16_sndPlaySound(Game::kSndPlay, g._soundBuffersTable[num]);
+	g._soundPriority = p;
 }
 
-void Game::oop_playSoundLowerEqualPriority() {
+template <class R> void oop_playSoundLowerEqualPriority(R r) {
 	debug(kDebugOpcodes, "Game::oop_playSoundLowerEqualPriority()");
-	playSoundPriority(true);
+	playSoundPriority(r, true);
 }
+KV_OPERATOR(oop_playSoundLowerEqualPriority);
 
-void Game::oop_playSoundLowerPriority() {
+template <class R> void oop_playSoundLowerPriority(R r) {
 	debug(kDebugOpcodes, "Game::oop_playSoundLowerPriority()");
-	playSoundPriority(false);
+	playSoundPriority(r, false);
 }
+KV_OPERATOR(oop_playSoundLowerPriority);
 
 // --- Dialogue ------------------------------------------------------------------
 
-void Game::oop_startDialogue() {
+template <class R> void oop_startDialogue(R r) {
 	debug(kDebugOpcodes, "Game::oop_startDialogue()");
-	const char *node = _objectScript.fetchNextString();
-	const char *file = _objectScript.fetchNextString();
-	const char *left = _objectScript.fetchNextString();
-	const char *right = _objectScript.fetchNextString();
-	if (_objectScript.overrun) {
+	Game &g = r.g;
+	const char *node = r.string();
+	const char *file = r.string();
+	const char *left = r.string();
+	const char *right = r.string();
+	if (r.overrun()) {
 		return;
 	}
-	_dialogueStartNode = node;
-	_dialogueFile = file;
-	_dialogueSpriteFileLeft = left;
-	_dialogueSpriteFileRight = right;
-	_startDialogue = true;
+	g._dialogueStartNode = node;
+	g._dialogueFile = file;
+	g._dialogueSpriteFileLeft = left;
+	g._dialogueSpriteFileRight = right;
+	g._startDialogue = true;
 }
+KV_OPERATOR(oop_startDialogue);
 
 // --- Scenes --------------------------------------------------------------------
 
-void Game::switchSceneOperator(bool copyBoxes) {
-	const int16_t num = _objectScript.fetchNextWord();
-	if (_objectScript.overrun) {
+template <class R> static void switchSceneOperator(R &r, bool copyBoxes) {
+	Game &g = r.g;
+	const int16_t num = r.word();
+	if (r.overrun()) {
 		return;
 	}
-	const int found = findNextScene(num);
+	const int found = g.findNextScene(num);
 	if (found == -1) {
 		return;
 	}
-	_nextSceneIndex = found;
+	g._nextSceneIndex = found;
 	for (int k = 0; k < kSceneBoxGroups; ++k) {
 		const int carried = k + kSceneBoxGroups;
-		_boxesCountTable[carried] = copyBoxes ? boxesInUse(k) : 0;
-		for (int j = 0; j < _boxesCountTable[carried]; ++j) {
-			_boxesTable[carried][j] = _boxesTable[k][j];
+		g._boxesCountTable[carried] = copyBoxes ? g.boxesInUse(k) : 0;
+		for (int j = 0; j < g._boxesCountTable[carried]; ++j) {
+			g._boxesTable[carried][j] = g._boxesTable[k][j];
 		}
 	}
 }
 
-void Game::oop_switchSceneClearBoxes() {
+template <class R> void oop_switchSceneClearBoxes(R r) {
 	debug(kDebugOpcodes, "Game::oop_switchSceneClearBoxes()");
-	switchSceneOperator(false);
+	switchSceneOperator(r, false);
 }
+KV_OPERATOR(oop_switchSceneClearBoxes);
 
-void Game::oop_switchSceneCopyBoxes() {
+template <class R> void oop_switchSceneCopyBoxes(R r) {
 	debug(kDebugOpcodes, "Game::oop_switchSceneCopyBoxes()");
-	switchSceneOperator(true);
+	switchSceneOperator(r, true);
 }
+KV_OPERATOR(oop_switchSceneCopyBoxes);

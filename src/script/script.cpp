@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "script/opcodes.h"
+#include "script/operands.h"
 #include "shell/util.h"
 
 #include <cstdio>
@@ -58,19 +59,7 @@ int Game::findObjectByName() {
 	const char *name = (const char *)_objectScript.data + _objectScript.dataOffset;
 	_objectScript.dataOffset += len;
 	debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d", int(strnlen(name, len)), name, len);
-	// Every object of an animation runs the same script, so the same name
-	// (at the same place in the byte code) is looked up again and again in
-	// a pass.
-	if (!_objectNameCacheOn) {
-		return lookUpObjectName(name, len);
-	}
-	ObjectNameCacheEntry &cached = _objectNameCache[(uintptr_t(name) >> 1) % kObjectNameCacheSize];
-	if (cached.name != name || cached.len != len) {
-		cached.name = name;
-		cached.len = len;
-		cached.index = int16_t(lookUpObjectName(name, len));
-	}
-	return cached.index;
+	return lookUpObjectName(name, len);
 }
 
 // The first scene object whose name equals the len bytes at name up to their
@@ -150,27 +139,17 @@ const SceneObjectMotion *Game::derefSceneObjectMotion(int i) {
 	return &_sceneObjectMotionsTable[i];
 }
 
-// Runs every statement of the script of object num's animation. Damaged
-// byte code (a read past the end, a next offset that does not lead forward)
-// ends the object's script for this pass after a message: the read position
-// never leaves the script. A statement whose operators read past its own
-// next is not damage of that kind: the next statement still starts at next,
-// which lies after the previous start, so every statement is tried.
-void Game::runObjectScript(int num) {
-	const SceneObject *so = &_sceneObjectsTable[num];
-	if (so->statePrev == 0 || so->statePrev == -1) {
-		return;
-	}
-	debug(kDebugGame, "Game::runObjectsScript() currentObjectNum=%d", num);
-	_currentObjectNum = num;
-	const SceneAnimation *anim = &_animationsTable[animationOfMotion(so->motionNum1)];
-	const int size = anim->scriptData ? anim->scriptSize : 0;
-	_objectScript.reset(anim->scriptData, size);
-	if (size == 0) {
-		return;
-	}
-	int start = 0;
-	for (int statement = 0;; ++statement) {
+// Runs the statements of object num's script from number statement at
+// offset start on, reading the byte code. Damaged byte code (a read past
+// the end, a next offset that does not lead forward) ends the object's
+// script for this pass after a message: the read position never leaves the
+// script. A statement whose operators read past its own next is not damage
+// of that kind: the next statement still starts at next, which lies after
+// the previous start, so every statement is tried.
+void Game::runByteCodeStatements(int num, int statement, int start) {
+	const int size = _objectScript.dataSize;
+	_objectScript.dataOffset = start;
+	for (;; ++statement) {
 		_statementNum = statement;
 		const int next = _statementNext = _objectScript.fetchNextWord();
 		if (runConditions() && !runOperators(next < size ? next : size)) {
@@ -189,6 +168,114 @@ void Game::runObjectScript(int num) {
 		}
 		_objectScript.dataOffset = start = next;
 	}
+}
+
+// The statements of a decoded script, as runByteCodeStatements would run
+// them; false when opcode 100 stopped the script. The debug lines are
+// printed by the instance made for the opcodes channel, so that the other
+// one does not test the channel at every opcode.
+template <bool kTraced> static bool runStatements(Game &g, const ScriptCode &code, int num) {
+	const ScriptCode::Statement *first = code.statements(), *last = first + code.statementsCount();
+	for (const ScriptCode::Statement *s = first; s != last; ++s) {
+		const int n = int(s - first);
+		g._statementNum = n;
+		g._statementNext = s->next;
+		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
+		for (; e != operators; ++e) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
+			}
+			if (!e->condition(DecodedOperands(g, e->operands))) {
+				break;
+			}
+		}
+		if (e == operators) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
+			}
+			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
+				}
+				e->op(DecodedOperands(g, e->operands));
+			}
+			if (s->stops) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
+						  kOpcodeStopScript);
+				}
+				return false;
+			}
+		}
+		if (s->badNext) {
+			error("Script of object %d has a bad statement offset %d in statement %d", num, s->next, n);
+			return false;
+		}
+		if (s->endsScript) {
+			return false;
+		}
+	}
+	return true;
+}
+
+// The same run as runByteCodeStatements from the start, over the decoded
+// statements, and from the byte code where decoding stopped.
+void Game::runDecodedStatements(int num, ScriptCode &code) {
+	_runningScriptCode = &code;
+	const bool traced = (g_debugMask & kDebugOpcodes) != 0;
+	const bool goOn = traced ? runStatements<true>(*this, code, num) : runStatements<false>(*this, code, num);
+	if (goOn && code.resumeStatement() >= 0) {
+		runByteCodeStatements(num, code.resumeStatement(), code.resumeOffset());
+	}
+}
+
+void Game::decodeScript(int anim) {
+	const SceneAnimation &a = _animationsTable[anim];
+	_scriptCodes[anim].decode(a.scriptData, a.scriptData ? a.scriptSize : 0);
+}
+
+void Game::nextScriptPass() {
+	if (++_scriptPass == 0) {
+		for (ScriptCode &code : _scriptCodes) {
+			code.forgetPasses();
+		}
+		_scriptPass = 1;
+	}
+}
+
+// Runs the script of object num's animation with that object as the
+// current object.
+void Game::runObjectScript(int num) {
+	const SceneObject *so = &_sceneObjectsTable[num];
+	if (so->statePrev == 0 || so->statePrev == -1) {
+		return;
+	}
+	debug(kDebugGame, "Game::runObjectsScript() currentObjectNum=%d", num);
+	_currentObjectNum = num;
+	const int a = animationOfMotion(so->motionNum1);
+	const SceneAnimation *anim = &_animationsTable[a];
+	const int size = anim->scriptData ? anim->scriptSize : 0;
+	_objectScript.reset(anim->scriptData, size);
+	if (size == 0) {
+		return;
+	}
+	if (!_decodedScripts) {
+		runByteCodeStatements(num, 0, 0);
+		return;
+	}
+	if (!_scriptPassOn) {
+		nextScriptPass();
+	}
+	// A script is checked against its decoded form once per pass: one put
+	// in place by other means than loadMOV, or changed, is decoded here.
+	ScriptCode &code = _scriptCodes[a];
+	if (code._checkedPass != _scriptPass) {
+		if (!code.decodedFrom(anim->scriptData, size)) {
+			decodeScript(a);
+		}
+		code._checkedPass = _scriptPass;
+	}
+	runDecodedStatements(num, code);
 }
 
 void Game::finishScriptPass() {
@@ -224,6 +311,17 @@ void Game::checkEndOfGame() {
 	_switchScene = true;
 }
 
+// The scripts change no object name and load or free nothing, so the
+// lookups of names stay true for the whole loop, and for it only.
+void Game::runObjectScripts(int first) {
+	nextScriptPass();
+	_scriptPassOn = true;
+	for (int i = first; i < _sceneObjectsCount; ++i) {
+		runObjectScript(i);
+	}
+	_scriptPassOn = false;
+}
+
 void Game::runObjectsScript() {
 	debug(kDebugGame, "Game::runObjectsScript()");
 	_nextSceneIndex = -1;
@@ -234,14 +332,7 @@ void Game::runObjectsScript() {
 	if (_loadDataState == 2) {
 		const int first = _isFlyScene;
 		_isFlyScene = 0;
-		// The scripts change no object name and load or free nothing, so
-		// the lookups of names stay true for the whole loop, and for it only.
-		memset(_objectNameCache, 0, sizeof(_objectNameCache));
-		_objectNameCacheOn = true;
-		for (int i = first; i < _sceneObjectsCount; ++i) {
-			runObjectScript(i);
-		}
-		_objectNameCacheOn = false;
+		runObjectScripts(first);
 		finishScriptPass();
 	}
 	checkEndOfGame();

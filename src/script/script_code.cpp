@@ -1,0 +1,377 @@
+#include "script/script_code.h"
+
+#include "game/game.h"
+#include "script/opcodes.h"
+#include "shell/util.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A table that grows as the decoder appends to it; the decoded script takes
+// its items over.
+template <typename T> class Growing {
+public:
+	~Growing() { free(_items); }
+	int count() const { return _count; }
+	bool push(const T &v) {
+		if (_count == _capacity) {
+			const int capacity = _capacity ? 2 * _capacity : 16;
+			T *items = (T *)realloc(_items, capacity * sizeof(T));
+			if (!items) {
+				return false;
+			}
+			_items = items;
+			_capacity = capacity;
+		}
+		_items[_count++] = v;
+		return true;
+	}
+	void truncate(int count) { _count = count; }
+	T &operator[](int i) { return _items[i]; }
+	T *take() {
+		T *items = _items;
+		_items = nullptr;
+		_count = _capacity = 0;
+		return items;
+	}
+
+private:
+	T *_items = nullptr;
+	int _count = 0, _capacity = 0;
+};
+
+int16_t wordAt(const uint8_t *p) {
+	return int16_t(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+// Decodes the statement chain of one script the way the statement loop
+// would read it, and says where it must leave the rest to the byte code.
+class ScriptDecoder {
+public:
+	ScriptDecoder(const uint8_t *data, int size) : _data(data), _size(size) {}
+	// False when memory ran out.
+	bool run(ScriptCode &code);
+
+private:
+	// A statement while decoding: its entries by index.
+	struct Pending {
+		int32_t conditions, operators, end;
+		int16_t next;
+		bool stops, endsScript, badNext;
+	};
+
+	bool statement(int start, Pending *s);
+	bool conditions();
+	bool operators(int end, Pending *s);
+	bool entry(const ScriptCode::Entry &e, const char *layout);
+	bool finish(ScriptCode &code);
+	bool operands(const char *layout);
+	bool operand(char kind);
+	bool word(int16_t *v);
+	bool keep(int16_t v) { return _words.count() < _size && _words.push(v); }
+	// Statements whose next lies inside the one before read the same bytes
+	// again; a script that would decode to more entries than it has bytes
+	// leaves the rest to the byte code.
+	bool roomForOpcode() const { return _entries.count() < _size; }
+	bool objectReference();
+	bool string();
+	bool comparison();
+	bool nameSlot(int offset, int len, int16_t *slot);
+
+	const uint8_t *_data;
+	int _size;
+	int _pos = 0;
+	Growing<Pending> _statements;
+	Growing<ScriptCode::Entry> _entries;
+	Growing<int32_t> _operands; // of each entry, its first word
+	Growing<int16_t> _words;
+	Growing<ScriptCode::Name> _names;
+};
+
+bool ScriptDecoder::word(int16_t *v) {
+	if (_pos > _size - 2) {
+		return false;
+	}
+	*v = wordAt(_data + _pos);
+	_pos += 2;
+	return true;
+}
+
+bool ScriptDecoder::nameSlot(int offset, int len, int16_t *slot) {
+	for (int i = 0; i < _names.count(); ++i) {
+		if (_names[i].len == len && memcmp(_data + _names[i].offset, _data + offset, len) == 0) {
+			*slot = int16_t(i);
+			return true;
+		}
+	}
+	*slot = int16_t(_names.count());
+	return _names.count() < 0x7FFF && _names.push({uint16_t(offset), int16_t(len), -1, 0});
+}
+
+// The length word, then for len > 0 the slot of the name: len 0 is the
+// current object, any negative length names none with nothing more read.
+bool ScriptDecoder::objectReference() {
+	int16_t len, slot;
+	if (!word(&len) || !keep(len)) {
+		return false;
+	}
+	if (len <= 0) {
+		return true;
+	}
+	if (len > _size - _pos || !nameSlot(_pos, len, &slot)) {
+		return false;
+	}
+	_pos += len;
+	return keep(slot);
+}
+
+// Kept as the offset of its text, which the reader's checks accept.
+bool ScriptDecoder::string() {
+	int16_t len;
+	if (!word(&len) || len < 1 || len > _size - _pos || _data[_pos + len - 1] != 0) {
+		return false;
+	}
+	const int offset = _pos;
+	_pos += len;
+	return keep(int16_t(offset));
+}
+
+// Single (op, k), or ranges (-1, n, n pairs); a negative n holds none.
+bool ScriptDecoder::comparison() {
+	int16_t op, v;
+	if (!word(&op) || !keep(op) || !word(&v) || !keep(v)) {
+		return false;
+	}
+	for (int i = 0; op == kCompareRanges && i < 2 * v; ++i) {
+		int16_t bound;
+		if (!word(&bound) || !keep(bound)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ScriptDecoder::operand(char kind) {
+	int16_t v;
+	switch (kind) {
+	case 'w': return word(&v) && keep(v);
+	case 'a': return operand('w') && operand('w');
+	case 'o': return objectReference();
+	case 's': return string();
+	case 'c': return comparison();
+	case 'm': return word(&v) && keep(v) && (v != kModeRandom || operand('w'));
+	default: return false;
+	}
+}
+
+// A layout is a list of operand kinds, each after an optional count.
+bool ScriptDecoder::operands(const char *layout) {
+	for (const char *p = layout; *p;) {
+		int count = 0;
+		for (; *p >= '0' && *p <= '9'; ++p) {
+			count = count * 10 + (*p - '0');
+		}
+		const char kind = *p++;
+		for (int i = 0; i < (count ? count : 1); ++i) {
+			if (!operand(kind)) {
+				return false;
+			}
+		}
+		while (*p == ' ') {
+			++p;
+		}
+	}
+	return true;
+}
+
+bool ScriptDecoder::conditions() {
+	for (;;) {
+		int16_t op;
+		if (!word(&op)) {
+			return false;
+		}
+		if (op == 0) {
+			return true;
+		}
+		const ConditionOpcode *c = findConditionOpcode(op);
+		ScriptCode::Entry e = {};
+		e.condition = c ? c->decoded : nullptr;
+		e.opcode = op;
+		if (!c || !entry(e, c->operands)) {
+			return false;
+		}
+	}
+}
+
+bool ScriptDecoder::operators(int end, Pending *s) {
+	while (_pos < end) {
+		int16_t op;
+		if (!word(&op)) {
+			return false;
+		}
+		if (op == kOpcodeStopScript) {
+			s->stops = true;
+			return true;
+		}
+		const OperatorOpcode *o = findOperatorOpcode(op);
+		ScriptCode::Entry e = {};
+		e.op = o ? o->decoded : nullptr;
+		e.opcode = op;
+		if (!o || !entry(e, o->operands)) {
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ScriptDecoder::entry(const ScriptCode::Entry &e, const char *layout) {
+	const int first = _words.count();
+	return roomForOpcode() && operands(layout) && _entries.push(e) && _operands.push(first);
+}
+
+bool ScriptDecoder::statement(int start, Pending *s) {
+	_pos = start;
+	int16_t next;
+	if (!word(&next)) {
+		return false;
+	}
+	*s = {};
+	s->next = next;
+	s->conditions = _entries.count();
+	if (!conditions()) {
+		return false;
+	}
+	s->operators = _entries.count();
+	if (!operators(next < _size ? next : _size, s)) {
+		return false;
+	}
+	s->end = _entries.count();
+	s->endsScript = next >= _size;
+	s->badNext = !s->endsScript && next <= start;
+	return true;
+}
+
+bool ScriptDecoder::run(ScriptCode &code) {
+	code._resumeStatement = code._resumeOffset = -1;
+	for (int n = 0, start = 0;; ++n) {
+		const int entries = _entries.count(), words = _words.count();
+		Pending s;
+		if (!statement(start, &s) || !_statements.push(s)) {
+			// What the statement added goes; the byte code runs it.
+			_entries.truncate(entries);
+			_operands.truncate(entries);
+			_words.truncate(words);
+			code._resumeStatement = n;
+			code._resumeOffset = start;
+			break;
+		}
+		if (s.endsScript || s.badNext) {
+			break;
+		}
+		start = s.next;
+	}
+	return finish(code);
+}
+
+// The tables go to the decoded script, indexes turned into pointers.
+bool ScriptDecoder::finish(ScriptCode &code) {
+	// Words are read one past the last operand at most: the padding keeps
+	// that inside the table.
+	const int count = _statements.count();
+	ScriptCode::Statement *statements =
+		(ScriptCode::Statement *)malloc((count ? count : 1) * sizeof(*statements));
+	if (!_words.push(0) || !statements) {
+		free(statements);
+		return false;
+	}
+	code._words = _words.take();
+	code._entries = _entries.take();
+	for (int i = 0; i < _operands.count(); ++i) {
+		code._entries[i].operands = code._words + _operands[i];
+	}
+	for (int i = 0; i < count; ++i) {
+		const Pending &p = _statements[i];
+		statements[i] = {code._entries + p.conditions,
+						 code._entries + p.operators,
+						 code._entries + p.end,
+						 p.next,
+						 p.stops,
+						 p.endsScript,
+						 p.badNext};
+	}
+	code._statements = statements;
+	code._statementsCount = count;
+	code._namesCount = _names.count();
+	code._names = _names.take();
+	return true;
+}
+
+ScriptCode::~ScriptCode() {
+	clear();
+}
+
+void ScriptCode::clear() {
+	free(_copy);
+	free(_statements);
+	free(_entries);
+	free(_words);
+	free(_names);
+	_copy = nullptr;
+	_statements = nullptr;
+	_entries = nullptr;
+	_words = nullptr;
+	_names = nullptr;
+	_source = nullptr;
+	_size = 0;
+	_statementsCount = 0;
+	_namesCount = 0;
+	_resumeStatement = _resumeOffset = 0;
+	_checkedPass = 0;
+}
+
+void ScriptCode::decode(const uint8_t *data, int size) {
+	clear();
+	_source = data;
+	_size = size;
+	_copy = (uint8_t *)malloc(size > 0 ? size : 1);
+	ScriptDecoder decoder(data, size);
+	if (!_copy || !decoder.run(*this)) {
+		// Without its copy or its tables the script runs from the byte code.
+		error("Unable to allocate the decoded form of a script of %d bytes", size);
+		clear();
+		_source = data;
+		_size = size;
+		return;
+	}
+	memcpy(_copy, data, size);
+}
+
+bool ScriptCode::decodedFrom(const uint8_t *data, int size) const {
+	if (data != _source || size != _size) {
+		return false;
+	}
+	return !_copy ? size == 0 : memcmp(_copy, data, size) == 0;
+}
+
+void ScriptCode::forgetPasses() {
+	_checkedPass = 0;
+	for (int i = 0; _names && i < _namesCount; ++i) {
+		_names[i].pass = 0;
+	}
+}
+
+int ScriptCode::objectNamed(Game &g, int slot) {
+	Name &n = _names[slot];
+	const char *name = (const char *)_source + n.offset;
+	debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d", int(strnlen(name, n.len)), name,
+		  n.len);
+	if (n.pass != g._scriptPass) {
+		n.object = int16_t(g.lookUpObjectName(name, n.len));
+		n.pass = g._scriptPass;
+	}
+	return n.object;
+}

@@ -1,0 +1,97 @@
+// A script decoded once, when its object file is loaded: its statements in
+// run order, each with its conditions and operators already found in the
+// opcode tables and their operands already read into words. The statement
+// loop walks this instead of reading and looking up the byte code again on
+// every pass; the byte code itself stays where it is (strings point into
+// it, saved games and the script dump use it).
+//
+// Decoding stops at the first statement it cannot describe exactly: one
+// with an opcode missing from its table, an operand cut short by the end of
+// the script or a malformed string. From that statement on, the byte-code
+// reader runs the script (resumeStatement), with all its checks and
+// messages, so damaged byte code behaves as it always did.
+//
+// An object reference's name is decoded into a slot of the script's table of
+// names, looked up among the scene objects at most once per script pass:
+// nothing a script does changes the objects' names.
+#pragma once
+
+#include <cstdint>
+
+class DecodedOperands;
+class Game;
+
+typedef bool (*DecodedCondition)(DecodedOperands r);
+typedef void (*DecodedOperator)(DecodedOperands r);
+
+class ScriptCode {
+public:
+	// A condition or an operator: its decoded handler and its operands.
+	struct Entry {
+		union {
+			DecodedCondition condition;
+			DecodedOperator op;
+		};
+		const int16_t *operands;
+		int16_t opcode;
+	};
+	// The statement's conditions are the entries from conditions up to
+	// operators, its operators those from there up to end.
+	struct Statement {
+		const Entry *conditions, *operators, *end;
+		int16_t next;
+		bool stops;      // its operator list ends with opcode 100
+		bool endsScript; // next is not below the script's size
+		bool badNext;    // next does not lead forward: the script ends with a message
+	};
+
+	ScriptCode() {}
+	~ScriptCode();
+	ScriptCode(const ScriptCode &) = delete;
+	ScriptCode &operator=(const ScriptCode &) = delete;
+
+	// Decodes size bytes at data, keeping a copy to tell later whether the
+	// script is still the same. Without memory nothing is decoded and the
+	// byte code runs from its first statement.
+	void decode(const uint8_t *data, int size);
+	void clear();
+	// Whether this is the decoded form of the size bytes at data as they
+	// are now.
+	bool decodedFrom(const uint8_t *data, int size) const;
+
+	const Statement *statements() const { return _statements; }
+	int statementsCount() const { return _statementsCount; }
+	// The statement at which the byte-code reader takes over, and its
+	// offset; -1 when the decoded statements are the whole script.
+	int resumeStatement() const { return _resumeStatement; }
+	int resumeOffset() const { return _resumeOffset; }
+
+	// The scene object whose name is in slot, as Game::findObjectByName
+	// finds it, with its debug message; looked up once per pass of g.
+	int objectNamed(Game &g, int slot);
+
+	// Forgets every pass seen, for a pass counter that starts again.
+	void forgetPasses();
+
+	uint32_t _checkedPass = 0; // the script pass that last found the script unchanged
+
+private:
+	struct Name {
+		uint16_t offset; // of the name in the byte code
+		int16_t len;
+		int16_t object; // the lookup's result in pass `pass`
+		uint32_t pass;
+	};
+	friend class ScriptDecoder;
+
+	const uint8_t *_source = nullptr;
+	uint8_t *_copy = nullptr;
+	int _size = 0;
+	Statement *_statements = nullptr;
+	int _statementsCount = 0;
+	Entry *_entries = nullptr;
+	int16_t *_words = nullptr;
+	Name *_names = nullptr;
+	int _namesCount = 0;
+	int _resumeStatement = 0, _resumeOffset = 0;
+};
