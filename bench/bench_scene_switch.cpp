@@ -14,7 +14,7 @@
 #include "scene_script.h"
 #include "scene_text.h"
 #include "script_asm.h"
-#include "systemstub_headless.h"
+#include "platform/systemstub_headless.h"
 #include "wgp.h"
 
 #include "game/game.h"

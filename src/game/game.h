@@ -294,7 +294,7 @@ public:
 	uint8_t *_dialogueFrameSpriteData = nullptr;
 	char *_dialogueData = nullptr;
 	int _dialogueDataSize = 0;
-	int _dialogueDataState = 0; // 0 never loaded, 1 nothing loaded, 2 _dialogueData holds a file
+	int _dialogueDataState = kDialogueDataNever; // kDialogueData*
 	DialogueEntry _dialogueEntriesTable[NUM_DIALOG_ENTRIES] = {};
 	int _dialogueChoiceSize = 0;
 	DialogueChoice _dialogueChoicesTable[NUM_DIALOG_CHOICES] = {};
@@ -338,7 +338,7 @@ public:
 	bool _startDialogue = false;
 	bool _loadState = false;
 	bool _gameOver = false;
-	int _loadDataState = 0; // 0 no scene data, 1 background loaded, 2 objects loaded
+	int _loadDataState = kLoadDataNone; // kLoadData*
 	int _currentBagAction = 0;
 	int _currentBagObject = -1;
 	uint8_t _isFlyScene = 0; // 1: the next script pass starts at object 1

@@ -162,7 +162,7 @@ template <class R> static bool testFrameMotion(R &r, FrameMotionTest what) {
 		return false;
 	}
 	const SceneObject *so = r.g.derefSceneObject(i);
-	if (so->statePrev == 0) {
+	if (so->statePrev == kObjectInactive) {
 		return false;
 	}
 	return testExpr(r, frameMotionValue(r.g, so, what));
@@ -286,7 +286,7 @@ template <class R> bool cop_isObjectInRect(R r) {
 		return false;
 	}
 	const SceneObject *so = g.derefSceneObject(i);
-	if (so->state == 0) {
+	if (so->state == kObjectInactive) {
 		return false;
 	}
 	const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
@@ -299,7 +299,7 @@ KV_CONDITION(cop_isObjectInRect);
 // or Y; false when there is no such object.
 template <class R> static bool objectSpan(R &r, bool yAxis, int *lo, int *hi) {
 	const int i = r.object();
-	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == kObjectInactive) {
 		return false;
 	}
 	const int p = yAxis ? getObjectTransformYPos(r, i) : getObjectTransformXPos(r, i);
@@ -340,7 +340,7 @@ template <class R> bool cop_testObjectMotionYPos(R r) {
 	const int16_t v = r.word();
 	const SceneObject *so = g.derefSceneObject(i);
 	// A divisor of 0 has no remainder to compare.
-	if (so->state != 1 || d == 0) {
+	if (so->state != kObjectAnimated || d == 0) {
 		return false;
 	}
 	const int initial =
@@ -391,7 +391,7 @@ bool Game::isObjectInBoxGroup(int g, int xa, int xb, int ya, int yb) {
 // there or was not drawn.
 template <class R> static bool objectRect(R &r, int *xa, int *xb, int *ya, int *yb) {
 	const int i = r.object();
-	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == kObjectInactive) {
 		return false;
 	}
 	*xa = getObjectTransformXPos(r, i);
@@ -456,7 +456,7 @@ bool Game::segmentTouchesBox(int i, int j, int x1, int y1, int x2, int y2) {
 // positions of a found, drawn object.
 template <class R> static bool objectPoint(R &r, int *x, int *y) {
 	const int i = r.object();
-	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == kObjectInactive) {
 		return false;
 	}
 	*x = getObjectTransformXPos(r, i);

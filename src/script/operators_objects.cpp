@@ -27,7 +27,7 @@ template <class R> static void evalObjectField(R &r, int16_t SceneObject::*field
 
 template <class R> static void evalCurrentObjectField(R &r, int16_t SceneObject::*field) {
 	SceneObject *so = r.g.derefSceneObject(r.g._currentObjectNum);
-	if (so->state == 0) {
+	if (so->state == kObjectInactive) {
 		r.skip(10);
 		return;
 	}
@@ -217,28 +217,28 @@ template <class R> void oop_initializeObject(R r) {
 	SceneObject *so = g.derefSceneObject(i);
 	switch (mode) {
 	case kInitHide:
-		if (so->state == 0) {
+		if (so->state == kObjectInactive) {
 			return;
 		}
 		returnToPrev(so);
-		if (so->state == 2 && g._bitmapBuffer1.bits && g._bitmapBuffer3.bits) {
+		if (so->state == kObjectStill && g._bitmapBuffer1.bits && g._bitmapBuffer3.bits) {
 			// A still object is not redrawn: its picture is erased now.
 			const SceneObjectFrame *fr = g.derefSceneObjectFrame(so->frameNumPrev);
 			const int row = g._bitmapBuffer1.h + 1 - so->y - fr->height;
 			g.copyBitmapRect(so->x, row, fr->width, fr->height, &g._bitmapBuffer3, &g._bitmapBuffer1);
 		}
-		so->state = -1;
+		so->state = kObjectLeaving;
 		break;
 	case kInitShow:
 		reinitializeWithMode(g, i, kModeAlways);
-		if (so->state == 2) {
-			so->state = 1;
+		if (so->state == kObjectStill) {
+			so->state = kObjectAnimated;
 		}
 		break;
 	case kInitFreeze:
-		if (so->state == 1) {
+		if (so->state == kObjectAnimated) {
 			returnToPrev(so);
-			so->state = 2;
+			so->state = kObjectStill;
 		} else {
 			reinitializeWithMode(g, i, kModeStill);
 		}
@@ -264,7 +264,7 @@ int Game::objectMotionBase(int o) {
 void Game::changeObjectMotionFrame(int o, int16_t m, int16_t f, const int16_t *dx, const int16_t *dy) {
 	debug(kDebugGame, "Game::changeObjectMotionFrame()");
 	SceneObject *c = derefSceneObject(_currentObjectNum);
-	if (c->statePrev == 0) {
+	if (c->statePrev == kObjectInactive) {
 		return;
 	}
 	c->motionNum2 = int16_t(objectMotionBase(o) + m - 1);
@@ -376,7 +376,7 @@ template <class R> static void setupObjectPos(R &r, bool frameGiven, int yMode, 
 		return;
 	}
 	SceneObject *c = g.derefSceneObject(g._currentObjectNum);
-	const bool drawn = c->statePrev != 0;
+	const bool drawn = c->statePrev != kObjectInactive;
 	const SceneObjectFrame *p = drawn ? g.derefSceneObjectFrame(c->frameNumPrev) : nullptr;
 	const Window wx = readWindow(r, p ? p->width : 0);
 	const Window wy = yMode == kYWrapped ? readWindow(r, p ? p->height : 0) : Window{0, 0};

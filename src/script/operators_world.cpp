@@ -84,7 +84,7 @@ template <class R> void oop_setBoxToObject(R r) {
 	const int16_t g = r.word();
 	const int16_t j = r.word();
 	const int i = r.object();
-	if (i == -1 || r.g.derefSceneObject(i)->statePrev == 0) {
+	if (i == -1 || r.g.derefSceneObject(i)->statePrev == kObjectInactive) {
 		r.skip(24);
 		return;
 	}

@@ -247,7 +247,7 @@ void Game::nextScriptPass() {
 // current object.
 void Game::runObjectScript(int num) {
 	const SceneObject *so = &_sceneObjectsTable[num];
-	if (so->statePrev == 0 || so->statePrev == -1) {
+	if (so->statePrev == kObjectInactive || so->statePrev == kObjectLeaving) {
 		return;
 	}
 	debug(kDebugGame, "Game::runObjectsScript() currentObjectNum=%d", num);
@@ -294,7 +294,7 @@ void Game::finishScriptPass() {
 		playMusic(_currentMusic);
 		_gameOver = true;
 	}
-	if (_loadDataState == 2) {
+	if (_loadDataState == kLoadDataObjects) {
 		updateObjects();
 	}
 }
@@ -329,7 +329,7 @@ void Game::runObjectsScript() {
 	if (_varsTable[kVarKeyboardLocked] != 0) {
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}
-	if (_loadDataState == 2) {
+	if (_loadDataState == kLoadDataObjects) {
 		const int first = _isFlyScene;
 		_isFlyScene = 0;
 		runObjectScripts(first);
