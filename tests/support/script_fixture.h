@@ -5,9 +5,8 @@
 // it.
 #pragma once
 
-#include "data_dir.h"
 #include "game_fixture.h"
-#include "platform/systemstub_headless.h"
+#include "game_rig.h"
 #include "script_asm.h"
 
 #include "script/opcodes.h"
@@ -20,19 +19,14 @@
 #include <memory>
 #include <string>
 
-struct ScriptRig {
-	DataDir dir;
-	SystemStub_Headless stub;
-	std::unique_ptr<Game> g;
-
+struct ScriptRig : GameRig {
 	ScriptRig() : ScriptRig(nullptr) {}
 	explicit ScriptRig(const std::function<void(DataDir &)> &addFiles) {
 		dir.addStartupScene();
 		if (addFiles) {
 			addFiles(dir);
 		}
-		g.reset(new Game(&stub, dir.path().c_str(), ".", "."));
-		g->allocateBuffers();
+		start().allocateBuffers();
 	}
 
 	// An animation whose objects are active, drawn, on the first frame of
