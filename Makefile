@@ -5,12 +5,12 @@
 RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
-PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
 JOBS ?= $(shell nproc)
 DATA ?=
 MUSIC ?=
 
-.PHONY: all build deps install-packages run test tsan bench clean
+.PHONY: all build deps install-packages run test tsan format format-check bench clean
 
 all: build
 
@@ -41,9 +41,10 @@ run:
 	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
 	./build/kv $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
 
-# The ThreadSanitizer run comes first, so that the last summary is the
-# whole suite's.
+# The layout check and the ThreadSanitizer run come first, so that the last
+# summary is the whole suite's.
 test: deps
+	$(MAKE) format-check
 	$(MAKE) tsan
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
@@ -54,6 +55,22 @@ tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target kv-tests-threads
 	cd build-tsan && ctest --output-on-failure -R '^audio-threads$$'
+
+# Every C++ source as .clang-format lays it out: format-check lists the
+# files that differ and fails; format rewrites them.
+FORMAT_FILES = $(shell find src kit tools tests bench sample \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
+
+format-check: deps
+	@drift=""; \
+	for f in $(FORMAT_FILES); do clang-format --dry-run -Werror "$$f" >/dev/null 2>&1 || drift="$$drift $$f"; done; \
+	if [ -n "$$drift" ]; then \
+		echo "These files differ from .clang-format (make format rewrites them):"; \
+		for f in $$drift; do echo "  $$f"; done; \
+		exit 1; \
+	fi
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
 
 bench: build
 	./build/kv-bench

@@ -11,10 +11,10 @@
 #include "figure.h"
 #include "mov.h"
 #include "picture.h"
+#include "platform/systemstub_headless.h"
 #include "scene_script.h"
 #include "scene_text.h"
 #include "script_asm.h"
-#include "platform/systemstub_headless.h"
 #include "wgp.h"
 
 #include "game/game.h"

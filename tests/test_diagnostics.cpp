@@ -20,7 +20,7 @@ TEST(Diagnostics, ErrorAndWarningLines) {
 	error("Unable to open '%s'", "x.wgp");
 	warning("Unhandled op %d in win16_sndPlaySound", 4);
 	EXPECT_EQ(testing::internal::GetCapturedStderr(),
-	          "ERROR: Unable to open 'x.wgp'!\nWARNING: Unhandled op 4 in win16_sndPlaySound!\n");
+			  "ERROR: Unable to open 'x.wgp'!\nWARNING: Unhandled op 4 in win16_sndPlaySound!\n");
 }
 
 TEST(Diagnostics, LongTextIsCutToTheBuffer) {

@@ -10,7 +10,8 @@ namespace {
 
 TEST(File, ReadsLittleEndianValuesByteByByte) {
 	TempDir dir;
-	const std::string path = dir.write("le.bin", std::vector<unsigned char>{0x01, 0x02, 0x03, 0x04, 0xFE, 0xFF, 0x80});
+	const std::string path =
+		dir.write("le.bin", std::vector<unsigned char>{0x01, 0x02, 0x03, 0x04, 0xFE, 0xFF, 0x80});
 	File f;
 	ASSERT_TRUE(f.open(path.c_str(), "rb"));
 	EXPECT_EQ(f.readUint32LE(), 0x04030201u);

@@ -339,7 +339,8 @@ TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
 	DataDir world;
 	writeStillWorld(world);
 	TempDir dir;
-	expectWindowShows(world, {"Return", "Return", "Return", "Right"}, renderHalved(world, dir, kKeys, kFrames));
+	expectWindowShows(world, {"Return", "Return", "Return", "Right"},
+					  renderHalved(world, dir, kKeys, kFrames));
 }
 
 // Only a small object moves, for a few frames, over a still scene: the

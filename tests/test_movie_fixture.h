@@ -5,9 +5,9 @@
 #pragma once
 
 #include "avi.h"
-#include "oracle_tools.h"
 #include "movies/avi_demuxer.h"
 #include "movies/cinepak_decoder.h"
+#include "oracle_tools.h"
 #include "shell/file.h"
 
 #include <gtest/gtest.h>

@@ -46,16 +46,16 @@ TEST_P(OptionsTest, Parses) {
 INSTANTIATE_TEST_SUITE_P(
 	CommandLines, OptionsTest,
 	testing::Values(OptionsCase{{}, true, "DATA", ".", "MUSIC"},
-	                OptionsCase{{"--datapath=/games/k"}, true, "/games/k", ".", "MUSIC"},
-	                OptionsCase{{"--datapath="}, true, "", ".", "MUSIC"},
-	                OptionsCase{{"--datapath=a", "--datapath=b"}, true, "b", ".", "MUSIC"},
-	                OptionsCase{{"--savepath=s", "--musicpath=m", "--datapath=d"}, true, "d", "s", "m"},
-	                OptionsCase{{"--musicpath=x=y"}, true, "DATA", ".", "x=y"},
-	                OptionsCase{{"-"}, false, "", "", ""}, OptionsCase{{""}, false, "", "", ""},
-	                OptionsCase{{"--"}, false, "", "", ""}, OptionsCase{{"--bogus"}, false, "", "", ""},
-	                OptionsCase{{"--datapath"}, false, "", "", ""},
-	                OptionsCase{{"--DATAPATH=x"}, false, "", "", ""},
-	                OptionsCase{{"-datapath=x"}, false, "", "", ""},
-	                OptionsCase{{"--datapath=ok", "bad"}, false, "", "", ""}));
+					OptionsCase{{"--datapath=/games/k"}, true, "/games/k", ".", "MUSIC"},
+					OptionsCase{{"--datapath="}, true, "", ".", "MUSIC"},
+					OptionsCase{{"--datapath=a", "--datapath=b"}, true, "b", ".", "MUSIC"},
+					OptionsCase{{"--savepath=s", "--musicpath=m", "--datapath=d"}, true, "d", "s", "m"},
+					OptionsCase{{"--musicpath=x=y"}, true, "DATA", ".", "x=y"},
+					OptionsCase{{"-"}, false, "", "", ""}, OptionsCase{{""}, false, "", "", ""},
+					OptionsCase{{"--"}, false, "", "", ""}, OptionsCase{{"--bogus"}, false, "", "", ""},
+					OptionsCase{{"--datapath"}, false, "", "", ""},
+					OptionsCase{{"--DATAPATH=x"}, false, "", "", ""},
+					OptionsCase{{"-datapath=x"}, false, "", "", ""},
+					OptionsCase{{"--datapath=ok", "bad"}, false, "", "", ""}));
 
 } // namespace

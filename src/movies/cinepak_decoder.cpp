@@ -75,8 +75,8 @@ inline void writeV4Block(const CinepakBlockCursor &c, const Entry &a, const Entr
 }
 
 // One coded block of the given kind; false when its indices are missing.
-inline bool codedBlock(CinepakBlockCursor &c, bool v4, const Entry *v1Book, const Entry *v4Book, const uint8_t *&p,
-					   const uint8_t *end) {
+inline bool codedBlock(CinepakBlockCursor &c, bool v4, const Entry *v1Book, const Entry *v4Book,
+					   const uint8_t *&p, const uint8_t *end) {
 	if (v4) {
 		if (end - p < 4) {
 			return false;
@@ -95,7 +95,8 @@ inline bool codedBlock(CinepakBlockCursor &c, bool v4, const Entry *v1Book, cons
 }
 
 // Intra blocks: a mask bit set is a V4 block, clear a V1 block.
-void walkIntraBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
+void walkIntraBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p,
+					 const uint8_t *end) {
 	while (end - p >= 4 && !c.done()) {
 		const uint32_t mask = readBE32(p);
 		p += 4;
@@ -111,7 +112,8 @@ void walkIntraBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, co
 // is the following bit. When that bit falls off the end of a mask, the next
 // mask supplies it; with fewer than 4 bytes left for that mask ("chunkSize
 // >= 4" broken) the rest of the chunk is dropped.
-void walkInterBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p, const uint8_t *end) {
+void walkInterBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, const uint8_t *p,
+					 const uint8_t *end) {
 	while (end - p >= 4 && !c.done()) {
 		uint32_t mask = readBE32(p);
 		p += 4;
@@ -137,7 +139,8 @@ void walkInterBlocks(CinepakBlockCursor &c, const Entry *v1, const Entry *v4, co
 }
 
 // V1-only blocks: every byte is the index of one V1 block.
-void walkV1Blocks(CinepakBlockCursor &c, const Entry *v1, const Entry *, const uint8_t *p, const uint8_t *end) {
+void walkV1Blocks(CinepakBlockCursor &c, const Entry *v1, const Entry *, const uint8_t *p,
+				  const uint8_t *end) {
 	for (; p < end && !c.done(); ++p) {
 		writeV1Block(c, v1[*p]);
 		c.next();

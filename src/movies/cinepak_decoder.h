@@ -58,7 +58,7 @@ private:
 	const uint8_t *decodeV1Blocks(int strip, const uint8_t *p, int n);
 	// One vector chunk walked from the block position, which then moves on.
 	typedef void (*BlockWalker)(CinepakBlockCursor &c, const CodebookEntry *v1, const CodebookEntry *v4,
-	                            const uint8_t *p, const uint8_t *end);
+								const uint8_t *p, const uint8_t *end);
 	const uint8_t *walkBlocks(BlockWalker walk, int strip, const uint8_t *p, int n);
 
 	const uint8_t *readFullCodebook(CodebookEntry *codebook, const uint8_t *p, int n);

@@ -18,13 +18,8 @@ int Game::win16_sndPlaySound(unsigned op, const char *name) {
 		}
 		return 0;
 	case kSndStop:
-	case kSndStopAlt:
-		_mixer->stopSound(_mixerSoundId);
-		return 0;
-	case kSndIsDone:
-		return _mixer->isSoundPlaying(_mixerSoundId) ? 0 : 1;
-	default:
-		warning("Unhandled op %d in win16_sndPlaySound", op);
-		return 0;
+	case kSndStopAlt: _mixer->stopSound(_mixerSoundId); return 0;
+	case kSndIsDone: return _mixer->isSoundPlaying(_mixerSoundId) ? 0 : 1;
+	default: warning("Unhandled op %d in win16_sndPlaySound", op); return 0;
 	}
 }

@@ -3,10 +3,10 @@
 #include <cstring>
 
 const char *const kUsageText = "Kavelto\n"
-                               "Usage: kv [OPTIONS]...\n"
-                               "  --datapath=PATH   Path to data files (default 'DATA')\n"
-                               "  --savepath=PATH   Path to save files (default '.')\n"
-                               "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
+							   "Usage: kv [OPTIONS]...\n"
+							   "  --datapath=PATH   Path to data files (default 'DATA')\n"
+							   "  --savepath=PATH   Path to save files (default '.')\n"
+							   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
 
 // "--" followed by the option name with its "=", compared over exactly the
 // name's length; on a match *value is the rest of the argument.

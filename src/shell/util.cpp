@@ -9,7 +9,7 @@ uint16_t g_debugMask = 0;
 // Formats one diagnostic line. vsnprintf never writes past the buffer: an
 // over-long text is cut at kDiagnosticBufferSize - 1 characters.
 __attribute__((format(printf, 4, 0))) static void report(FILE *out, const char *prefix, const char *suffix,
-                                                         const char *msg, va_list va) {
+														 const char *msg, va_list va) {
 	char buf[kDiagnosticBufferSize];
 	vsnprintf(buf, sizeof(buf), msg, va);
 	fprintf(out, "%s%s%s\n", prefix, buf, suffix);

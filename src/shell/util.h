@@ -29,7 +29,7 @@ void warning(const char *msg, ...) __attribute__((format(printf, 1, 2)));
 void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)));
 // The channel is tested before the call: a message of a disabled channel
 // costs one test, and its arguments are not even evaluated.
-#define debug(mask, ...) ((((mask) & g_debugMask) != 0) ? debug((mask), __VA_ARGS__) : (void)0)
+#define debug(mask, ...) ((((mask)&g_debugMask) != 0) ? debug((mask), __VA_ARGS__) : (void)0)
 
 [[noreturn]] void fatalCheckFailed(const char *condition, const char *function);
 

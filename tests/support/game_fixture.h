@@ -13,7 +13,7 @@
 // script of one statement that does nothing, as the object file loader
 // leaves them.
 inline int addTestAnimation(Game &g, const char *name, int objects, int motions, int framesPerMotion,
-                            int sounds) {
+							int sounds) {
 	// next = 4, no condition, no operator.
 	static const uint8_t kIdleScript[] = {4, 0, 0, 0};
 	const int a = g._animationsCount++;

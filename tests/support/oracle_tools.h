@@ -17,7 +17,7 @@ inline bool haveTool(const char *tool) {
 }
 
 // A test that needs a missing tool fails and says what to install.
-#define REQUIRE_TOOL(tool, package)                                                                            \
+#define REQUIRE_TOOL(tool, package)                                                                          \
 	ASSERT_TRUE(haveTool(tool)) << tool << " is missing: install the Debian package " << package
 
 #define REQUIRE_FFMPEG() REQUIRE_TOOL("ffmpeg", "ffmpeg")

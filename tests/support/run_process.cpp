@@ -20,7 +20,7 @@ static void drain(int fd, std::string &into, bool &open) {
 }
 
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector<std::string> &env,
-                         long timeoutMs) {
+						 long timeoutMs) {
 	ProcessResult r;
 	int outPipe[2], errPipe[2];
 	// Close-on-exec: a program the child starts in the background must not
@@ -49,8 +49,9 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
 	bool outOpen = true, errOpen = true, killed = false;
 	while (outOpen || errOpen) {
 		struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-		const long elapsed =
-			long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+		const long elapsed = long(
+			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+				.count());
 		if (elapsed > timeoutMs && !killed) {
 			kill(pid, SIGKILL);
 			killed = true;
@@ -69,7 +70,8 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
 	int status = 0;
 	waitpid(pid, &status, 0);
 	r.elapsedMs =
-		long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+		long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+				 .count());
 	if (WIFEXITED(status)) {
 		r.exitCode = WEXITSTATUS(status);
 	} else if (WIFSIGNALED(status)) {

@@ -15,4 +15,4 @@ struct ProcessResult {
 // argv[0] is the program path. env entries ("NAME=value") are added to the
 // child's environment. The child is killed after timeoutMs.
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {},
-                         long timeoutMs = 30000);
+						 long timeoutMs = 30000);

@@ -33,14 +33,15 @@ public:
 	DataDir dir;
 	Picture room, garden;
 	std::map<std::string, std::vector<WorldSprite>> frames; // by object file name, lower-cased
-	Box roomBox = {};                                        // the room's foreground box
+	Box roomBox = {};                                       // the room's foreground box
 
 	static const int kWalkerX = 40, kWalkerY = 300, kWalkerStep = 3;
 	static const int kBirdX = 500, kBirdY = 80, kBirdStep = -2;
 
 	SceneWorld() {
 		for (int i = 0; i < 3; ++i) {
-			static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
+			static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp",
+												  "..\\wgp\\title2.bmp"};
 			dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 40 + i)));
 		}
 		room = makePicture(640, 480, kPictureScene, 11);
@@ -48,36 +49,37 @@ public:
 		dir.add("..\\wgp\\room.wgp", makeWgpPacked(room));
 		dir.add("..\\wgp\\garden.wgp", makeWgpBitmap(garden));
 		addObjectFile("walker", "WALKER", 4, 24, 40, "..\\wgp\\room.wgp",
-		              {movtag::position(kWalkerX, kWalkerY), movtag::depth(20), movtag::mode(1)},
-		              "statement\n\tcop_true\ndo\n\toop_evalObjectX self += 3\nend\n"
-		              "statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n");
+					  {movtag::position(kWalkerX, kWalkerY), movtag::depth(20), movtag::mode(1)},
+					  "statement\n\tcop_true\ndo\n\toop_evalObjectX self += 3\nend\n"
+					  "statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n");
 		addObjectFile("lamp", "LAMP", 2, 16, 16, "..\\wgp\\room.wgp",
-		              {movtag::position(400, 100), movtag::depth(5), movtag::mode(1)}, "");
+					  {movtag::position(400, 100), movtag::depth(5), movtag::mode(1)}, "");
 		addObjectFile("bird", "BIRD", 3, 20, 12, "..\\wgp\\garden.wgp",
-		              {movtag::position(kBirdX, kBirdY), movtag::depth(10), movtag::flip(2), movtag::mode(1)},
-		              "statement\n\tcop_true\ndo\n\toop_evalObjectX self -= 2\nend\n"
-		              "statement\n\tcop_isKeyPressed 37\ndo\n\toop_switchSceneClearBoxes 2\nend\n");
+					  {movtag::position(kBirdX, kBirdY), movtag::depth(10), movtag::flip(2), movtag::mode(1)},
+					  "statement\n\tcop_true\ndo\n\toop_evalObjectX self -= 2\nend\n"
+					  "statement\n\tcop_isKeyPressed 37\ndo\n\toop_switchSceneClearBoxes 2\nend\n");
 		roomBox.x1 = 200;
 		roomBox.y1 = 250;
 		roomBox.x2 = 320;
 		roomBox.y2 = 420;
 		roomBox.z = 15;
 		roomBox.state = kBoxRedraw;
-		addScene("-01.SCN", SceneText()
-		                        .sceneNumber(1)
-		                        .movies({"..\\mov\\walker.mov", "..\\mov\\lamp.mov"})
-		                        .screen("..\\wgp\\room.wgp")
-		                        .scenes({{1, "garden.scn"}})
-		                        .boxes({{1, "Mix", roomBox.x1, roomBox.y1, roomBox.x2, roomBox.y2, roomBox.z, 0, 0}})
-		                        .end()
-		                        .text());
+		addScene("-01.SCN",
+				 SceneText()
+					 .sceneNumber(1)
+					 .movies({"..\\mov\\walker.mov", "..\\mov\\lamp.mov"})
+					 .screen("..\\wgp\\room.wgp")
+					 .scenes({{1, "garden.scn"}})
+					 .boxes({{1, "Mix", roomBox.x1, roomBox.y1, roomBox.x2, roomBox.y2, roomBox.z, 0, 0}})
+					 .end()
+					 .text());
 		addScene("GARDEN.SCN", SceneText()
-		                           .sceneNumber(2)
-		                           .movies({"..\\mov\\walker.mov", "..\\mov\\bird.mov"})
-		                           .screen("..\\wgp\\garden.wgp")
-		                           .scenes({{2, "PIC4.SCN"}})
-		                           .end()
-		                           .text());
+								   .sceneNumber(2)
+								   .movies({"..\\mov\\walker.mov", "..\\mov\\bird.mov"})
+								   .screen("..\\wgp\\garden.wgp")
+								   .scenes({{2, "PIC4.SCN"}})
+								   .end()
+								   .text());
 	}
 
 	// The frame the engine should have composed from what its tables say
@@ -95,7 +97,7 @@ public:
 			}
 		}
 		std::stable_sort(shown.begin(), shown.end(),
-		                 [](const SceneObject *a, const SceneObject *b) { return a->zPrev > b->zPrev; });
+						 [](const SceneObject *a, const SceneObject *b) { return a->zPrev > b->zPrev; });
 		bool behindBox = false, restored = !inRoom;
 		for (const SceneObject *o : shown) {
 			if (!restored && behindBox && o->zPrev < roomBox.z) {
@@ -145,7 +147,8 @@ private:
 	}
 
 	void addObjectFile(const std::string &name, const std::string &object, int frameCount, int w, int h,
-	                   const std::string &background, const std::vector<MovTag> &tags, const std::string &script) {
+					   const std::string &background, const std::vector<MovTag> &tags,
+					   const std::string &script) {
 		SprMotion motion;
 		std::vector<WorldSprite> &sprites = frames["..\\mov\\" + name + ".mov"];
 		for (int n = 0; n < frameCount; ++n) {

@@ -1,8 +1,8 @@
 #include "xvfb_display.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
@@ -21,7 +21,7 @@ XvfbDisplay::XvfbDisplay(int w, int h) {
 	if (pid == 0) {
 		close(fds[0]);
 		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-		       (char *)nullptr);
+			   (char *)nullptr);
 		_exit(127);
 	}
 	close(fds[1]);
