@@ -43,21 +43,31 @@ uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr) {
 
 static const size_t kBlockHeadSize = 4; // the checksum and the first control word
 
-static inline uint16_t rotateRight(uint16_t c) {
-	return uint16_t((c >> 1) | ((c & 1) << 15));
+static inline uint16_t rotateRight(uint16_t v, int n) {
+	return uint16_t((v >> n) | (v << (16 - n)));
 }
 
 // A block's checksum: a 16-bit rotate right by one, then exclusive or, for
-// each little-endian word after the stored checksum. Of a block stored short
-// (stored bytes of its words there) the missing bytes count as zeros.
+// each little-endian word after the stored checksum. Both steps distribute
+// over exclusive or, so four words at a time fold into one rotation of the
+// sum by four and words rotated by three, two, one and none: fewer steps
+// that wait on the one before. Of a block stored short (stored bytes of its
+// words there) the missing bytes count as zeros.
 static uint16_t blockChecksum(const uint8_t *p, size_t stored, uint32_t words) {
 	uint16_t c = 0;
 	const uint32_t whole = stored / 2 < words ? uint32_t(stored / 2) : words;
-	for (uint32_t i = 0; i < whole; ++i) {
-		c = uint16_t(rotateRight(c) ^ le16(p + 2 * i));
+	uint32_t i = 0;
+	for (; i + 4 <= whole; i += 4) {
+		const uint8_t *q = p + 2 * i;
+		const uint16_t four = uint16_t(rotateRight(le16(q), 3) ^ rotateRight(le16(q + 2), 2) ^
+									   rotateRight(le16(q + 4), 1) ^ le16(q + 6));
+		c = uint16_t(rotateRight(c, 4) ^ four);
 	}
-	for (uint32_t i = whole; i < words; ++i) {
-		c = uint16_t(rotateRight(c) ^ (2 * size_t(i) < stored ? p[2 * i] : 0));
+	for (; i < whole; ++i) {
+		c = uint16_t(rotateRight(c, 1) ^ le16(p + 2 * i));
+	}
+	for (; i < words; ++i) {
+		c = uint16_t(rotateRight(c, 1) ^ (2 * size_t(i) < stored ? p[2 * i] : 0));
 	}
 	return c;
 }
@@ -159,11 +169,11 @@ struct BlockDecoder {
 };
 
 // A token reads at most one further control word and three operand bytes,
-// and writes at most 256 bytes; a wide match copy may write 7 bytes past its
-// end. While this much input and output is left, the fast loop below needs
-// no bounds test per byte.
+// and writes at most 256 bytes; a wide match copy may write 15 bytes past
+// its end. While this much input and output is left, the fast loop below
+// needs no bounds test per byte.
 static const ptrdiff_t kFastInputMargin = 8;
-static const size_t kFastOutputMargin = 256 + 8;
+static const size_t kFastOutputMargin = 256 + 16;
 
 BlockEnd BlockDecoder::run() {
 	for (;;) {
@@ -217,13 +227,22 @@ BlockEnd BlockDecoder::runFast() {
 		}
 		uint8_t *d = dst + out;
 		const uint8_t *src = d - dist;
-		if (dist >= 8) {
-			// Each 8-byte step reads only bytes already final.
+		if (dist >= 16) {
+			// Each step reads only bytes already final.
+			for (size_t i = 0; i < len; i += 16) {
+				memcpy(d + i, src + i, 16);
+			}
+		} else if (dist >= 8) {
 			for (size_t i = 0; i < len; i += 8) {
 				memcpy(d + i, src + i, 8);
 			}
 		} else if (dist == 1) {
-			memset(d, src[0], len);
+			// A run of one byte, eight at a step rather than memset, whose
+			// string instructions are slow on short runs.
+			const uint64_t run = src[0] * 0x0101010101010101ull;
+			for (size_t i = 0; i < len; i += 8) {
+				memcpy(d + i, &run, 8);
+			}
 		} else {
 			for (size_t i = 0; i < len; ++i) {
 				d[i] = src[i]; // a short overlapping run
