@@ -62,8 +62,10 @@ GlobalSprites numberedSprites() {
 // Sprite n by hand: width - 1, height - 1 (0), then its pixels.
 Bytes handSprite(int n) {
 	const int w = 1 + n % 3;
-	Bytes b = {uint8_t(w - 1), 0, 0, 0};
-	b.insert(b.end(), size_t(w), uint8_t(n));
+	// Sized at once: GCC 12 misreads an insert after four bytes.
+	Bytes b(4 + size_t(w), uint8_t(n));
+	b[0] = uint8_t(w - 1);
+	b[1] = b[2] = b[3] = 0;
 	return b;
 }
 

@@ -41,6 +41,7 @@ Pixels rgbPixels(const std::string &picture, const std::string &raw) {
 // frames, for the same keys; the renders run side by side.
 std::vector<Pixels> rendered(const std::vector<int> &frames, const std::string &keys, const TempDir &dir) {
 	std::vector<Pixels> pictures(frames.size());
+	std::vector<std::string> errors(frames.size());
 	std::vector<std::thread> renders;
 	for (size_t i = 0; i < frames.size(); ++i) {
 		renders.emplace_back([&, i] {
@@ -52,15 +53,26 @@ std::vector<Pixels> rendered(const std::vector<int> &frames, const std::string &
 			if (r.exitCode == 0) {
 				pictures[i] = rgbPixels(name + ".png", name + ".rgb");
 			}
+			errors[i] = r.err + (r.signal ? " (killed)" : "");
 		});
 	}
 	for (std::thread &t : renders) {
 		t.join();
 	}
-	for (const Pixels &p : pictures) {
-		EXPECT_EQ(p.size(), 320u * 240 * 3) << "kvtool render gave no picture for " << keys;
+	for (size_t i = 0; i < frames.size(); ++i) {
+		EXPECT_EQ(pictures[i].size(), 320u * 240 * 3)
+			<< "kvtool render gave no picture of frame " << frames[i] << ": " << errors[i];
 	}
 	return pictures;
+}
+
+// The first stereo frame of a recording that is not silent.
+size_t firstSound(const std::vector<int16_t> &rec) {
+	size_t k = 0;
+	while (2 * k + 1 < rec.size() && std::abs(rec[2 * k]) < 30 && std::abs(rec[2 * k + 1]) < 30) {
+		++k;
+	}
+	return k;
 }
 
 void sleepMs(int ms) {
@@ -141,6 +153,21 @@ public:
 		}
 		return false;
 	}
+	// Waits (for at most thrice as long) until the recording holds seconds
+	// of 44100 Hz frames after the first sound: enough at 22050 Hz too. The
+	// disk driver writes at its own pace, which a busy machine slows down.
+	bool records(int seconds) {
+		const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3 * seconds);
+		while (std::chrono::steady_clock::now() < end) {
+			const std::vector<int16_t> rec = readS16(audio);
+			const size_t first = firstSound(rec);
+			if (first < rec.size() / 2 && rec.size() / 2 - first >= size_t(seconds) * 44100) {
+				return true;
+			}
+			sleepMs(500);
+		}
+		return false;
+	}
 	// q, and whether kv then ended within five seconds.
 	bool quit() {
 		press("q");
@@ -193,8 +220,9 @@ TEST(SampleWindow, TitleQuayAndTheKeepersTalkAsKvtoolRendersThem) {
 	EXPECT_TRUE(kv.shows({still[1], still[2]}, 2000))
 		<< "the quay in the window differs from kvtool render's";
 	kv.hold("Right space");
-	// The walk takes some seven seconds, the greeting about four.
-	EXPECT_TRUE(kv.shows(greeting, 15000))
+	// The walk takes some seven seconds, the greeting five: a slow machine
+	// may take longer for the walk, not for the greeting.
+	EXPECT_TRUE(kv.shows(greeting, 30000))
 		<< "the keeper's greeting in the window differs from kvtool render's";
 	kv.release("Right space");
 	EXPECT_TRUE(kv.quit()) << "kv did not quit on q";
@@ -245,8 +273,9 @@ TEST(SampleWindow, MusicAndSpeechInTheRecording) {
 		SampleInAWindow kv(dir);
 		ASSERT_TRUE(kv.start());
 		ASSERT_TRUE(kv.toTheQuay(title[0])) << "the window never showed kvtool render's last title picture";
-		// Tessa's first line lasts six and a half seconds; then the music alone.
-		sleepMs(10000);
+		// Tessa's first line lasts six and a half seconds; then a second of
+		// the music alone.
+		EXPECT_TRUE(kv.records(9)) << "the recording did not go on for nine seconds";
 		EXPECT_TRUE(kv.quit()) << "kv did not quit on q";
 	}
 
@@ -273,11 +302,8 @@ TEST(SampleWindow, MusicAndSpeechInTheRecording) {
 
 	// The titles are silent: the quay's music begins with the first sound.
 	const std::vector<int16_t> rec = readS16(audioFile(dir));
-	size_t first = 0;
-	while (2 * first + 1 < rec.size() && std::abs(rec[2 * first]) < 30 && std::abs(rec[2 * first + 1]) < 30) {
-		++first;
-	}
-	ASSERT_LT(2 * first + 1, rec.size()) << "the recording is silent";
+	const size_t first = firstSound(rec);
+	ASSERT_LT(first, rec.size() / 2) << "the recording is silent";
 
 	// After the line, only the music plays: a second of it against the
 	// track, each way of reading the recording and a few frames either way

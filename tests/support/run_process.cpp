@@ -2,8 +2,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -19,9 +17,44 @@ static void drain(int fd, std::string &into, bool &open) {
 	}
 }
 
+extern char **environ;
+
+// The child's environment: ours, with the entries of env in place of those
+// of the same name.
+static std::vector<std::string> childEnvironment(const std::vector<std::string> &env) {
+	std::vector<std::string> all;
+	for (char **e = environ; *e; ++e) {
+		const std::string entry(*e);
+		const std::string name = entry.substr(0, entry.find('=') + 1);
+		bool replaced = false;
+		for (const std::string &add : env) {
+			replaced = replaced || add.compare(0, name.size(), name) == 0;
+		}
+		if (!replaced) {
+			all.push_back(entry);
+		}
+	}
+	all.insert(all.end(), env.begin(), env.end());
+	return all;
+}
+
+static std::vector<char *> pointers(std::vector<std::string> &strings) {
+	std::vector<char *> p;
+	for (std::string &s : strings) {
+		p.push_back(&s[0]);
+	}
+	p.push_back(nullptr);
+	return p;
+}
+
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector<std::string> &env,
 						 long timeoutMs) {
 	ProcessResult r;
+	// Everything the child needs is made here: between fork and exec it may
+	// not allocate, since another thread may have held the allocator's lock
+	// when this one forked.
+	std::vector<std::string> argStrings(argv), envStrings = childEnvironment(env);
+	const std::vector<char *> args = pointers(argStrings), envp = pointers(envStrings);
 	int outPipe[2], errPipe[2];
 	// Close-on-exec: a program the child starts in the background must not
 	// hold the pipes open after the child has ended.
@@ -33,15 +66,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
 	if (pid == 0) {
 		dup2(outPipe[1], 1); // dup2 clears close-on-exec on 1 and 2 only
 		dup2(errPipe[1], 2);
-		for (const std::string &e : env) {
-			putenv(strdup(e.c_str()));
-		}
-		std::vector<char *> args;
-		for (const std::string &a : argv) {
-			args.push_back(const_cast<char *>(a.c_str()));
-		}
-		args.push_back(nullptr);
-		execv(args[0], args.data());
+		execve(args[0], args.data(), envp.data());
 		_exit(127);
 	}
 	close(outPipe[1]);
