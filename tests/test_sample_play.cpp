@@ -209,22 +209,28 @@ TEST(SampleScreens, TheKeepersTalkEndsWithTheKey) {
 	Game &g = p.game;
 	int greeted = -1, choicesShown = -1;
 	bool musicMeanwhile = false;
+	const int marketMusic = g._mixerMusicId;
+	int dialogueMusic = -1;
 	p.when([&] { return !p.linesSaid.empty(); }, [&] { greeted = p.stub._presentCount; });
 	p.tapsWhen([&] { return greeted >= 0 && p.stub._presentCount >= greeted + 5; }, {kReturn});
 	p.when([&] { return choosing(g); },
 		   [&] {
 			   choicesShown = p.stub._presentCount;
+			   // Another track than the market's, which it does not forget.
 			   musicMeanwhile = strcmp(g._currentMusic, "..\\midi\\merian1.mid") == 0 && p.musicPlaying();
+			   dialogueMusic = g._mixerMusicId;
 			   p.taps({kReturn});
 		   });
 	p.tap(&InputState::spacePressed);
 	ASSERT_GE(choicesShown, 0) << "the three choices never showed";
 	EXPECT_LT(choicesShown - greeted, picturesOf("k1.wav") / 2) << "Return did not cut the greeting short";
 	EXPECT_TRUE(musicMeanwhile);
+	EXPECT_NE(dialogueMusic, marketMusic) << "the dialogue's music did not start";
 	EXPECT_EQ(p.linesSaid,
 			  (std::vector<std::string>{"..\\wav\\k1.wav", "..\\wav\\j1a.wav", "..\\wav\\k2.wav"}));
 	EXPECT_EQ(p.var(10), 1) << "the talk did not end with the key";
 	EXPECT_TRUE(p.musicPlaying()) << "the market's music did not come back";
+	EXPECT_NE(g._mixerMusicId, dialogueMusic);
 	// Escape at the choices of a second talk leaves it at once, without a
 	// result for the scripts.
 	p.tapsWhen([&] { return choosing(g); }, {SamplePlayer::key(&InputState::escapePressed)});
