@@ -128,20 +128,7 @@ std::vector<uint32_t> expectedDialogue(const SceneWorld &world, const Game &g, c
 
 ::testing::AssertionResult sameScreen(const std::vector<uint32_t> &expected, const SystemStub_Headless &stub,
 									  int present) {
-	const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
-	if (ours == expected) {
-		return ::testing::AssertionSuccess();
-	}
-	size_t first = 0;
-	while (ours[first] == expected[first]) {
-		++first;
-	}
-	const std::string base = ::testing::TempDir() + "kv-dialogue-present" + std::to_string(present);
-	SceneWorld::writePpm(base + "-ours.ppm", ours);
-	SceneWorld::writePpm(base + "-expected.ppm", expected);
-	return ::testing::AssertionFailure()
-		   << "present " << present << " differs first at (" << first % 640 << ", " << first / 640
-		   << "); pictures in " << base << "-{ours,expected}.ppm";
+	return SceneWorld::screenMatches(expected, stub, "kv-dialogue-present" + std::to_string(present));
 }
 
 TEST(DialogueScreen, FramesOfTheDialogueAndTheSceneAfterIt) {

@@ -44,20 +44,7 @@ const SceneObject *findObject(const Game &g, const char *name) {
 ::testing::AssertionResult frameMatches(const SceneWorld &world, const Game &g,
 										const SystemStub_Headless &stub, bool inRoom, int present) {
 	const std::vector<uint32_t> expected = world.expectedFrame(g, inRoom);
-	const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
-	if (ours == expected) {
-		return ::testing::AssertionSuccess();
-	}
-	size_t first = 0;
-	while (ours[first] == expected[first]) {
-		++first;
-	}
-	const std::string base = ::testing::TempDir() + "kv-scene-run-present" + std::to_string(present);
-	SceneWorld::writePpm(base + "-ours.ppm", ours);
-	SceneWorld::writePpm(base + "-expected.ppm", expected);
-	return ::testing::AssertionFailure()
-		   << "present " << present << " differs first at (" << first % 640 << ", " << first / 640
-		   << "); pictures in " << base << "-{ours,expected}.ppm";
+	return SceneWorld::screenMatches(expected, stub, "kv-scene-run-present" + std::to_string(present));
 }
 
 TEST(SceneRun, TwoScenesThroughTheMainLoop) {

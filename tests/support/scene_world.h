@@ -16,6 +16,9 @@
 #include "wgp.h"
 
 #include "game/game.h"
+#include "platform/systemstub_headless.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +131,27 @@ public:
 			}
 			fclose(f);
 		}
+	}
+
+	// The headless platform's screen against the expected picture; both
+	// written out as <name>-{ours,expected}.ppm when they differ.
+	static ::testing::AssertionResult screenMatches(const std::vector<uint32_t> &expected,
+													const SystemStub_Headless &stub,
+													const std::string &name) {
+		const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
+		if (ours == expected) {
+			return ::testing::AssertionSuccess();
+		}
+		size_t first = 0;
+		while (ours[first] == expected[first]) {
+			++first;
+		}
+		const std::string base = ::testing::TempDir() + name;
+		writePpm(base + "-ours.ppm", ours);
+		writePpm(base + "-expected.ppm", expected);
+		return ::testing::AssertionFailure()
+			   << name << " differs first at (" << first % 640 << ", " << first / 640 << "); pictures in "
+			   << base << "-{ours,expected}.ppm";
 	}
 
 private:
