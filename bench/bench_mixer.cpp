@@ -71,11 +71,11 @@ struct BenchFiles {
 				data.push_back(uint8_t((v >> 8) & 0xFF));
 			}
 		}
-		WavSpec spec;
-		spec.channels = channels;
-		spec.rate = rate;
-		spec.bits = bits;
-		const std::vector<uint8_t> bytes = makeWav(spec, data);
+		WavFormat wavFormat;
+		wavFormat.channels = channels;
+		wavFormat.rate = rate;
+		wavFormat.bits = bits;
+		const std::vector<uint8_t> bytes = makeWav(wavFormat, data);
 		if (FILE *f = fopen(path.c_str(), "wb")) {
 			fwrite(bytes.data(), 1, bytes.size(), f);
 			fclose(f);

@@ -10,14 +10,15 @@ void chunk(ByteWriter &w, const std::string &tag, const std::vector<uint8_t> &b,
 	w.text(tag.substr(0, 4)).u32(length).bytes(b).align(2);
 }
 
-std::vector<uint8_t> formatChunk(const WavSpec &spec) {
+std::vector<uint8_t> formatChunk(const WavFormat &wavFormat) {
 	ByteWriter w;
-	const int blockAlign = spec.channels * ((spec.bits + 7) / 8);
-	w.u16(uint16_t(spec.compression)).u16(uint16_t(spec.channels)).u32(uint32_t(spec.rate));
-	w.u32(uint32_t(spec.rate) * blockAlign).u16(uint16_t(blockAlign)).u16(uint16_t(spec.bits));
-	if (spec.fmtExtraBytes >= 2) {
-		w.u16(uint16_t(spec.fmtExtraBytes - 2)).zeros(spec.fmtExtraBytes - 2); // extension size, extension
-	} else if (spec.fmtExtraBytes == 1) {
+	const int blockAlign = wavFormat.channels * ((wavFormat.bits + 7) / 8);
+	w.u16(uint16_t(wavFormat.compression)).u16(uint16_t(wavFormat.channels)).u32(uint32_t(wavFormat.rate));
+	w.u32(uint32_t(wavFormat.rate) * blockAlign).u16(uint16_t(blockAlign)).u16(uint16_t(wavFormat.bits));
+	if (wavFormat.fmtExtraBytes >= 2) {
+		w.u16(uint16_t(wavFormat.fmtExtraBytes - 2))
+			.zeros(wavFormat.fmtExtraBytes - 2); // extension size, extension
+	} else if (wavFormat.fmtExtraBytes == 1) {
 		w.u8(0);
 	}
 	return w.take();
@@ -25,16 +26,16 @@ std::vector<uint8_t> formatChunk(const WavSpec &spec) {
 
 } // namespace
 
-std::vector<uint8_t> makeWav(const WavSpec &spec, const std::vector<uint8_t> &sampleBytes) {
+std::vector<uint8_t> makeWav(const WavFormat &wavFormat, const std::vector<uint8_t> &sampleBytes) {
 	ByteWriter body;
 	body.text("WAVE");
-	const std::vector<uint8_t> fmt = formatChunk(spec);
+	const std::vector<uint8_t> fmt = formatChunk(wavFormat);
 	chunk(body, "fmt ", fmt, uint32_t(fmt.size()));
-	for (const WavChunk &c : spec.chunksBeforeData) {
+	for (const WavChunk &c : wavFormat.chunksBeforeData) {
 		chunk(body, c.tag, c.bytes, uint32_t(c.bytes.size()));
 	}
 	const uint32_t dataLength =
-		spec.dataLength >= 0 ? uint32_t(spec.dataLength) : uint32_t(sampleBytes.size());
+		wavFormat.dataLength >= 0 ? uint32_t(wavFormat.dataLength) : uint32_t(sampleBytes.size());
 	chunk(body, "data", sampleBytes, dataLength);
 
 	ByteWriter file;

@@ -17,7 +17,7 @@ struct WavChunk {
 	std::vector<uint8_t> bytes;
 };
 
-struct WavSpec {
+struct WavFormat {
 	int compression = 1; // 1 is PCM
 	int channels = 1;
 	int rate = 22050;
@@ -29,7 +29,7 @@ struct WavSpec {
 
 // The whole file for the given sample bytes (as they are stored: 8-bit
 // unsigned or 16-bit signed little-endian, channels interleaved).
-std::vector<uint8_t> makeWav(const WavSpec &spec, const std::vector<uint8_t> &sampleBytes);
+std::vector<uint8_t> makeWav(const WavFormat &wavFormat, const std::vector<uint8_t> &sampleBytes);
 
 // 16-bit signed values as little-endian bytes.
 std::vector<uint8_t> pcm16Bytes(const std::vector<int16_t> &samples);

@@ -122,7 +122,7 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 	for (int i = 0; i < 2000; ++i) {
 		bytesA.push_back(uint8_t(200 + (i % 50)));
 	}
-	WavSpec specA;
+	WavFormat specA;
 	specA.rate = 11025;
 	specA.bits = 8;
 	std::vector<int16_t> samplesB;
@@ -130,7 +130,7 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 		samplesB.push_back(int16_t(20000 * std::sin(i * 0.03)));
 		samplesB.push_back(int16_t(-15000 + (i * 13) % 9000));
 	}
-	WavSpec specB;
+	WavFormat specB;
 	specB.channels = 2;
 	std::vector<int16_t> music;
 	for (int i = 0; i < 5000; ++i) {

@@ -36,9 +36,9 @@ std::string writeWav(const TempDir &dir, const std::string &name, int channels, 
 	for (int i = 0; i < frames * channels; ++i) {
 		samples.push_back(int16_t(8000 * std::sin(i * 0.07)));
 	}
-	WavSpec spec;
-	spec.channels = channels;
-	const std::vector<uint8_t> b = makeWav(spec, pcm16Bytes(samples));
+	WavFormat wavFormat;
+	wavFormat.channels = channels;
+	const std::vector<uint8_t> b = makeWav(wavFormat, pcm16Bytes(samples));
 	return dir.write(name, std::vector<unsigned char>(b.begin(), b.end()));
 }
 

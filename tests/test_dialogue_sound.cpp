@@ -63,9 +63,9 @@ void addTracks(DataDir &dir, const std::vector<int> &tracks) {
 	for (int i = 0; i < 8000; ++i) {
 		samples.push_back(int16_t(8000 * std::sin(i * 0.05)));
 	}
-	WavSpec spec;
-	spec.channels = 2;
-	const Bytes w = makeWav(spec, pcm16Bytes(samples));
+	WavFormat wavFormat;
+	wavFormat.channels = 2;
+	const Bytes w = makeWav(wavFormat, pcm16Bytes(samples));
 	const std::string wav = tmp.write("t.wav", std::vector<unsigned char>(w.begin(), w.end()));
 	EXPECT_TRUE(runQuiet("oggenc -Q -o '" + tmp.path() + "/t.ogg' '" + wav + "'"));
 	const std::vector<unsigned char> ogg = readFileBytes(tmp.path() + "/t.ogg");

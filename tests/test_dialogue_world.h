@@ -82,9 +82,9 @@ struct DialogueArt {
 
 // A speech sound of the given length holding one sample value.
 inline Bytes speechOf(int frames, int16_t value, int rate = 22050) {
-	WavSpec spec;
-	spec.rate = rate;
-	return makeWav(spec, pcm16Bytes(std::vector<int16_t>(size_t(frames), value)));
+	WavFormat wavFormat;
+	wavFormat.rate = rate;
+	return makeWav(wavFormat, pcm16Bytes(std::vector<int16_t>(size_t(frames), value)));
 }
 
 inline Bytes textBytes(const std::string &s) {

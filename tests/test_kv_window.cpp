@@ -40,24 +40,39 @@
 
 namespace {
 
-// Titles, a hall whose guard leaves for the yard on Right, a still yard.
-void writeStillWorld(DataDir &dir) {
+// The three title pictures, made from seeds first .. first + 2.
+void addTitles(DataDir &dir, int first) {
 	static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
 	for (int i = 0; i < 3; ++i) {
-		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 60 + i)));
+		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, first + i)));
 	}
-	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 70)));
-	dir.add("..\\wgp\\yard.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 71)));
-	std::vector<uint8_t> pixels(30 * 50);
+}
+
+// A sprite file of one w x h frame: every hole-th pixel transparent, the
+// others base + (their index modulo spread).
+void addOneFrameSprite(DataDir &dir, const char *name, int w, int h, int hole, int base, int spread) {
+	std::vector<uint8_t> pixels(size_t(w) * h);
 	for (size_t i = 0; i < pixels.size(); ++i) {
-		pixels[i] = uint8_t(i % 31 == 0 ? 0 : 20 + i % 200);
+		pixels[i] = uint8_t(i % hole == 0 ? 0 : base + i % spread);
 	}
-	dir.add("..\\mov\\GUARD.SPR", makeSpr({{makeSprFrame(30, 50, pixels)}}));
+	dir.add(name, makeSpr({{makeSprFrame(w, h, pixels)}}));
+}
+
+Bytes assembled(const char *text) {
 	Bytes code;
 	std::string why;
-	EXPECT_TRUE(assembleScript("statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n",
-							   &code, &why))
-		<< why;
+	EXPECT_TRUE(assembleScript(text, &code, &why)) << why;
+	return code;
+}
+
+// Titles, a hall whose guard leaves for the yard on Right, a still yard.
+void writeStillWorld(DataDir &dir) {
+	addTitles(dir, 60);
+	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 70)));
+	dir.add("..\\wgp\\yard.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 71)));
+	addOneFrameSprite(dir, "..\\mov\\GUARD.SPR", 30, 50, 31, 20, 200);
+	const Bytes code =
+		assembled("statement\n\tcop_isKeyPressed 39\ndo\n\toop_switchSceneClearBoxes 1\nend\n");
 	MovWriter guard("GUARD.SPR", "..\\wgp\\hall.wgp");
 	guard.object({"GUARD", {movtag::position(301, 201), movtag::depth(10), movtag::mode(1)}}).script(code);
 	dir.add("..\\mov\\guard.mov", guard.bytes());
@@ -79,22 +94,11 @@ void writeStillWorld(DataDir &dir) {
 
 // A still hall where a small cart rolls right for a few frames and stops.
 void writeRollingCartWorld(DataDir &dir) {
-	static const char *const kTitles[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
-	for (int i = 0; i < 3; ++i) {
-		dir.add(kTitles[i], makeWgpBitmap(makePicture(640, 480, kPictureScene, 80 + i)));
-	}
+	addTitles(dir, 80);
 	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 90)));
-	std::vector<uint8_t> pixels(12 * 9);
-	for (size_t i = 0; i < pixels.size(); ++i) {
-		pixels[i] = uint8_t(i % 7 == 0 ? 0 : 30 + i % 150);
-	}
-	dir.add("..\\mov\\CART.SPR", makeSpr({{makeSprFrame(12, 9, pixels)}}));
-	Bytes code;
-	std::string why;
-	EXPECT_TRUE(assembleScript("statement\n\tcop_testVar 40 < 12\ndo\n\toop_evalVar 40 += 1\n"
-							   "\toop_evalObjectX self += 5\nend\n",
-							   &code, &why))
-		<< why;
+	addOneFrameSprite(dir, "..\\mov\\CART.SPR", 12, 9, 7, 30, 150);
+	const Bytes code = assembled("statement\n\tcop_testVar 40 < 12\ndo\n\toop_evalVar 40 += 1\n"
+								 "\toop_evalObjectX self += 5\nend\n");
 	MovWriter cart("CART.SPR", "..\\wgp\\hall.wgp");
 	cart.object({"CART", {movtag::position(201, 303), movtag::depth(10), movtag::mode(1)}}).script(code);
 	dir.add("..\\mov\\cart.mov", cart.bytes());

@@ -42,8 +42,8 @@ struct MixerRig {
 	MixerRig() { mixer.openAudio(); }
 	// A 22050 Hz 16-bit mono sound of the given samples; returns its id.
 	int play(const std::vector<int16_t> &samples) {
-		WavSpec spec;
-		const std::vector<uint8_t> bytes = makeWav(spec, pcm16Bytes(samples));
+		WavFormat wavFormat;
+		const std::vector<uint8_t> bytes = makeWav(wavFormat, pcm16Bytes(samples));
 		return playFile(dir.write("s.wav", std::vector<unsigned char>(bytes.begin(), bytes.end())));
 	}
 	int playFile(const std::string &path) {

@@ -35,9 +35,9 @@ struct MusicRig : GameRig {
 			samples.push_back(int16_t(12000 * std::sin(i * 0.05)));
 			samples.push_back(int16_t(12000 * std::sin(i * 0.08)));
 		}
-		WavSpec spec;
-		spec.channels = 2;
-		const std::vector<uint8_t> b = makeWav(spec, pcm16Bytes(samples));
+		WavFormat wavFormat;
+		wavFormat.channels = 2;
+		const std::vector<uint8_t> b = makeWav(wavFormat, pcm16Bytes(samples));
 		const std::string wav = dir.write("src.wav", std::vector<unsigned char>(b.begin(), b.end()));
 		run("oggenc -Q -o " + dir.path() + "/src.ogg " + wav);
 		for (int t : tracks) {

@@ -262,9 +262,9 @@ protected:
 		for (size_t i = 0; i < samples.size(); ++i) {
 			samples[i] = int16_t(9000 * std::sin(double(i) * (i % 2 ? 0.035 : 0.025)));
 		}
-		WavSpec spec;
-		spec.channels = 2;
-		const Bytes wav = makeWav(spec, pcm16Bytes(samples));
+		WavFormat wavFormat;
+		wavFormat.channels = 2;
+		const Bytes wav = makeWav(wavFormat, pcm16Bytes(samples));
 		const std::string wavPath =
 			folders.write("music.wav", std::vector<unsigned char>(wav.begin(), wav.end()));
 		for (int t : tracks) {

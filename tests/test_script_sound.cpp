@@ -18,7 +18,7 @@ const int kLongFrames = 20000; // far longer than any test pumps
 const int kShortFrames = 100;
 
 Bytes wavOf(int frames, int16_t value) {
-	return makeWav(WavSpec(), pcm16Bytes(std::vector<int16_t>(size_t(frames), value)));
+	return makeWav(WavFormat(), pcm16Bytes(std::vector<int16_t>(size_t(frames), value)));
 }
 
 // Animation 0 "hero" (one object, sounds hero0 .. hero2), animation 1

@@ -19,8 +19,8 @@ namespace {
 const unsigned kPlay = 3, kStop = 6, kStopAlt = 7, kIsDone = 22;
 
 std::vector<unsigned char> wavBytes(int frames, int16_t value = 1000) {
-	WavSpec spec;
-	const std::vector<uint8_t> b = makeWav(spec, pcm16Bytes(std::vector<int16_t>(frames, value)));
+	WavFormat wavFormat;
+	const std::vector<uint8_t> b = makeWav(wavFormat, pcm16Bytes(std::vector<int16_t>(frames, value)));
 	return std::vector<unsigned char>(b.begin(), b.end());
 }
 

@@ -36,10 +36,10 @@ std::string makeTrack(const TempDir &dir, const std::string &name, int channels,
 				int16_t(20000 * std::sin(2 * M_PI * f * i / rate) + 5000 * std::sin(0.37 * i * (c + 1))));
 		}
 	}
-	WavSpec spec;
-	spec.channels = channels;
-	spec.rate = rate;
-	const std::vector<uint8_t> bytes = makeWav(spec, pcm16Bytes(samples));
+	WavFormat wavFormat;
+	wavFormat.channels = channels;
+	wavFormat.rate = rate;
+	const std::vector<uint8_t> bytes = makeWav(wavFormat, pcm16Bytes(samples));
 	const std::string wav = dir.write(name + ".wav", std::vector<unsigned char>(bytes.begin(), bytes.end()));
 	const std::string ogg = dir.path() + "/" + name + ".ogg";
 	run("oggenc -Q -q 3 -o " + ogg + " " + wav);

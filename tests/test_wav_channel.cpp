@@ -42,11 +42,11 @@ struct WavRig {
 };
 
 std::vector<uint8_t> wav(int channels, int rate, int bits, const std::vector<uint8_t> &data) {
-	WavSpec spec;
-	spec.channels = channels;
-	spec.rate = rate;
-	spec.bits = bits;
-	return makeWav(spec, data);
+	WavFormat wavFormat;
+	wavFormat.channels = channels;
+	wavFormat.rate = rate;
+	wavFormat.bits = bits;
+	return makeWav(wavFormat, data);
 }
 
 // Left/right pairs of a pumped buffer, for readable comparisons.
@@ -159,37 +159,38 @@ TEST(WavChannel, RefusesWhatTheFixedLayoutCannotHold) {
 	const std::string kWarn = "WARNING: Unhandled wav/pcm format compression ";
 	struct Case {
 		const char *what;
-		WavSpec spec;
+		WavFormat wavFormat;
 		std::string warning; // "" for a silent refusal
 	};
 	std::vector<Case> cases;
 	auto add = [&](const char *what, auto change, std::string warning) {
-		WavSpec s;
+		WavFormat s;
 		change(s);
 		cases.push_back({what, s, warning});
 	};
 	add(
-		"18-byte format chunk", [](WavSpec &s) { s.fmtExtraBytes = 2; }, "");
+		"18-byte format chunk", [](WavFormat &s) { s.fmtExtraBytes = 2; }, "");
 	add(
 		"LIST chunk before data",
-		[](WavSpec &s) {
+		[](WavFormat &s) {
 			s.chunksBeforeData.push_back({"LIST", {'I', 'N', 'F', 'O'}});
 		},
 		"");
 	add(
-		"24 bits", [](WavSpec &s) { s.bits = 24; }, kWarn + "1 channels 1 rate 22050 bits 24!\n");
+		"24 bits", [](WavFormat &s) { s.bits = 24; }, kWarn + "1 channels 1 rate 22050 bits 24!\n");
 	add(
-		"48000 Hz", [](WavSpec &s) { s.rate = 48000; }, kWarn + "1 channels 1 rate 48000 bits 16!\n");
+		"48000 Hz", [](WavFormat &s) { s.rate = 48000; }, kWarn + "1 channels 1 rate 48000 bits 16!\n");
 	add(
-		"float samples", [](WavSpec &s) { s.compression = 3; }, kWarn + "3 channels 1 rate 22050 bits 16!\n");
+		"float samples", [](WavFormat &s) { s.compression = 3; },
+		kWarn + "3 channels 1 rate 22050 bits 16!\n");
 	add(
-		"three channels", [](WavSpec &s) { s.channels = 3; }, kWarn + "1 channels 3 rate 22050 bits 16!\n");
+		"three channels", [](WavFormat &s) { s.channels = 3; }, kWarn + "1 channels 3 rate 22050 bits 16!\n");
 	add(
-		"no channel", [](WavSpec &s) { s.channels = 0; }, kWarn + "1 channels 0 rate 22050 bits 16!\n");
+		"no channel", [](WavFormat &s) { s.channels = 0; }, kWarn + "1 channels 0 rate 22050 bits 16!\n");
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		WavRig rig;
-		EXPECT_EQ(rig.play(makeWav(c.spec, pcm16Bytes({1000, 2000}))), c.warning);
+		EXPECT_EQ(rig.play(makeWav(c.wavFormat, pcm16Bytes({1000, 2000}))), c.warning);
 		EXPECT_EQ(rig.id, -1);
 		EXPECT_EQ(rig.mixer._channels[0], nullptr);
 	}
@@ -227,10 +228,10 @@ TEST(WavChannel, RefusesDamagedHeaders) {
 TEST(WavChannel, DataLengthPastTheFilePlaysWhatIsThere) {
 	for (int64_t claimed : {int64_t(1000), int64_t(0x7FFFFFFF), int64_t(0xFFFFFFFF)}) {
 		SCOPED_TRACE(claimed);
-		WavSpec spec;
-		spec.dataLength = claimed;
+		WavFormat wavFormat;
+		wavFormat.dataLength = claimed;
 		WavRig rig;
-		ASSERT_EQ(rig.play(makeWav(spec, pcm16Bytes({7, 8, 9}))), "");
+		ASSERT_EQ(rig.play(makeWav(wavFormat, pcm16Bytes({7, 8, 9}))), "");
 		ASSERT_NE(rig.id, -1);
 		auto *ch = static_cast<MixerChannel_Wav *>(rig.mixer._channels[0]);
 		EXPECT_EQ(ch->_dataSize, 6);
@@ -240,10 +241,10 @@ TEST(WavChannel, DataLengthPastTheFilePlaysWhatIsThere) {
 }
 
 TEST(WavChannel, ShortDataLengthPlaysOnlyThatMuch) {
-	WavSpec spec;
-	spec.dataLength = 4;
+	WavFormat wavFormat;
+	wavFormat.dataLength = 4;
 	WavRig rig;
-	ASSERT_EQ(rig.play(makeWav(spec, pcm16Bytes({7, 8, 9}))), "");
+	ASSERT_EQ(rig.play(makeWav(wavFormat, pcm16Bytes({7, 8, 9}))), "");
 	const std::vector<std::pair<int, int>> expected = {{7, 7}, {8, 8}, {0, 0}};
 	EXPECT_EQ(frames(rig.stub.pumpAudio(3)), expected);
 }

@@ -150,11 +150,11 @@ TEST(WavOracle, SoxReadsTheKitsFilesAsWritten) {
 				data.push_back(uint8_t((s >> 8) + 128));
 			}
 		}
-		WavSpec spec;
-		spec.channels = c.channels;
-		spec.rate = c.rate;
-		spec.bits = c.bits;
-		const std::vector<uint8_t> bytes = makeWav(spec, data);
+		WavFormat wavFormat;
+		wavFormat.channels = c.channels;
+		wavFormat.rate = c.rate;
+		wavFormat.bits = c.bits;
+		const std::vector<uint8_t> bytes = makeWav(wavFormat, data);
 		const std::string wav = dir.write("kit.wav", std::vector<unsigned char>(bytes.begin(), bytes.end()));
 		const std::string info = dir.path() + "/info.txt";
 		run("sox --i -r " + wav + " > " + info + " && sox --i -c " + wav + " >> " + info + " && sox --i -b " +

@@ -74,7 +74,7 @@ int cmdFrames(int argc, char *argv[]) {
 			break;
 		}
 	}
-	WavSpec format;
+	WavFormat format;
 	format.rate = 44100;
 	format.bits = 8;
 	format.channels = 1;

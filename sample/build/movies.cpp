@@ -55,11 +55,11 @@ void buildMovie(BuildContext &ctx, const Movie &m) {
 		appendRgb(m.draw(i, frames), &rgb);
 	}
 	const std::string base = ctx.work + "/" + m.file;
-	WavSpec spec;
-	spec.rate = kMovieRate;
-	spec.bits = 8;
+	WavFormat wavFormat;
+	wavFormat.rate = kMovieRate;
+	wavFormat.bits = 8;
 	if (!writeFileBytes(base + ".rgb", rgb) ||
-		!writeFileBytes(base + ".wav", makeWav(spec, movieSound(samples, frames)))) {
+		!writeFileBytes(base + ".wav", makeWav(wavFormat, movieSound(samples, frames)))) {
 		ctx.fail(std::string("cannot write the frames of ") + m.file);
 		return;
 	}

@@ -59,9 +59,9 @@ bool rewriteWav(BuildContext &ctx, const std::string &from, const std::string &n
 		ctx.fail("no mono 16-bit samples in " + from);
 		return false;
 	}
-	WavSpec spec;
-	spec.rate = rate;
-	spec.bits = bits;
+	WavFormat wavFormat;
+	wavFormat.rate = rate;
+	wavFormat.bits = bits;
 	std::vector<uint8_t> bytes;
 	if (bits == 8) {
 		for (int16_t s : samples) {
@@ -70,7 +70,7 @@ bool rewriteWav(BuildContext &ctx, const std::string &from, const std::string &n
 	} else {
 		bytes = pcm16Bytes(samples);
 	}
-	return ctx.add(gameName, makeWav(spec, bytes));
+	return ctx.add(gameName, makeWav(wavFormat, bytes));
 }
 
 void speak(BuildContext &ctx, const std::string &name, const std::string &voice, const std::string &speed,
