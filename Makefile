@@ -6,11 +6,18 @@ RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
+# libFuzzer: clang and its runtime (fuzz/).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+PACKAGES += $(FUZZ_PACKAGES)
 JOBS ?= $(shell nproc)
 DATA ?=
+# Seconds each fuzz target runs in make fuzz, and in the smoke of make test.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 10
 MUSIC ?=
 
-.PHONY: all build deps install-packages run test tsan format format-check bench clean
+.PHONY: all build deps install-packages run test tsan format format-check bench clean \
+	fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -49,6 +56,7 @@ test: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
 
 # The audio threads under ThreadSanitizer: only the program that needs it.
 tsan: deps
@@ -58,7 +66,7 @@ tsan: deps
 
 # Every C++ source as .clang-format lays it out: format-check lists the
 # files that differ and fails; format rewrites them.
-FORMAT_FILES = $(shell find src kit tools tests bench sample \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
+FORMAT_FILES = $(shell find src kit tools tests bench sample fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
 
 format-check: deps
 	@drift=""; \
@@ -72,9 +80,23 @@ format-check: deps
 format: deps
 	clang-format -i $(FORMAT_FILES)
 
+# The libFuzzer targets of fuzz/, built by clang into build-fuzz/.
+fuzz-build: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON \
+		-DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS)
+
+# Every target for FUZZ_SECONDS on all cores; the corpora grow in build-fuzz/.
+fuzz: fuzz-build
+	fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# What make test runs: the kept regression inputs, then a short run of each.
+fuzz-smoke: fuzz-build
+	fuzz/run.sh build-fuzz $(FUZZ_SMOKE_SECONDS) $(JOBS)
+
 bench: build
 	./build/kv-bench
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

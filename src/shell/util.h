@@ -33,6 +33,17 @@ void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)))
 
 [[noreturn]] void fatalCheckFailed(const char *condition, const char *function);
 
+#ifdef KV_FUZZ_HOOKS
+// Fuzz builds only (never kv): a fatal check is a defined end on bad data,
+// so a fuzz target turns it into a clean return. The handler is called in
+// place of printing and exiting, and must not return (it throws).
+using FatalCheckHandler = void (*)(const char *condition, const char *function);
+void setFatalCheckHandler(FatalCheckHandler handler);
+// Drops every error(), warning() and debug() line, which a fuzzer would
+// otherwise print millions of times.
+void setDiagnosticsQuiet(bool quiet);
+#endif
+
 // KV_CHECK prints the condition as written. KV_CHECK_TEXT prints the given
 // text instead, for a condition written through another object (g._count)
 // whose message names the member plainly, as every other message does.
