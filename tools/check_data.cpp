@@ -237,9 +237,9 @@ void DataCheck::run() {
 		add(kTitle, picture, "shown at start-up");
 	}
 	if (_g._startupScene) {
-		add(kScene, _g._startupScene, "the first scene");
+		add(kScene, _g._startupScene, "the startup scene");
 	} else {
-		_items[add(kScene, "-01.SCN", "the first scene")].findings.push_back("nor is there SCN/_01.SCN");
+		_items[add(kScene, "-01.SCN", "the startup scene")].findings.push_back("and so is SCN/_01.SCN");
 	}
 	add(kMusic, kGameOverMusic, "played when the game is over");
 	add(kMovie, kFinalMovie, "played at the end");
@@ -462,7 +462,7 @@ void DataCheck::judgeInContext() {
 
 std::string DataCheck::what(const Item &it) const {
 	if (!it.present) {
-		return it.findings.empty() ? "missing" : "missing, " + it.findings[0];
+		return it.findings.empty() ? "missing" : "missing (" + it.findings[0] + ")";
 	}
 	std::vector<std::string> reasons = it.messages;
 	for (const std::string &f : it.findings) {
