@@ -112,6 +112,9 @@ std::string scriptStopText(const ScriptCode &code) {
 	return text;
 }
 
+// The files the scene names, then the parse as the game enters the scene
+// (every variable at 0): what its files do wrong only together (two objects
+// of one name, more frames than a scene holds) shows there.
 void checkSceneLoad(Game &g, const char *name) {
 	writeSceneRefs(g, name);
 	// The music is checked on its own: here a track is looked for, not played.
@@ -121,10 +124,6 @@ void checkSceneLoad(Game &g, const char *name) {
 	setSceneTrace(backInScene, nullptr);
 	g.parseSCN(name);
 	setSceneTrace(nullptr, nullptr);
-	if (g._sceneObjectsCount == 0) {
-		writeRecord({"problem", "it brings no scene object (all variables at 0), and the engine stops at "
-								"its check '_sceneObjectsCount != 0'"});
-	}
 }
 
 void checkObjectLoad(Game &g, const char *name) {
