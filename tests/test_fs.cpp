@@ -72,6 +72,24 @@ TEST_F(FileSystemTest, FindsNamesIgnoringCase) {
 	EXPECT_EQ(contents(fs, "..\\kavelto.wgp"), "bag");
 }
 
+// The path a name resolves to is the index's, in the data's own case.
+TEST_F(FileSystemTest, RelativePathIsTheFileTheNameOpens) {
+	FileSystem fs(data.c_str());
+	const struct {
+		const char *name, *path; // null: missing
+	} cases[] = {
+		{"..\\wgp\\kiss.spr", "WGP/KISS.SPR"},
+		{"PIC4.scn", "scn/PIC4.SCN"},
+		{"..\\KAVELTO.wgp", "Kavelto.WGP"},
+		{"..\\wgp\\frame.spr", nullptr},
+		{"..\\.hidden", nullptr},
+	};
+	for (const auto &c : cases) {
+		const char *path = fs.relativePath(c.name);
+		EXPECT_STREQ(path, c.path) << c.name;
+	}
+}
+
 TEST_F(FileSystemTest, LeavesOutDotEntries) {
 	FileSystem fs(data.c_str());
 	EXPECT_FALSE(fs.exists("..\\.hidden"));

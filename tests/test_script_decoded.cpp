@@ -461,27 +461,35 @@ Bytes words(const std::vector<int16_t> &ws) {
 	return w.take();
 }
 
-// Decoding stops at the first statement it cannot describe; the byte code
-// runs that statement and the rest, with their messages.
+// Decoding stops at the first statement it cannot describe, and says why
+// and at which byte; the byte code runs that statement and the rest, with
+// their messages.
 TEST(ScriptDecoded, TheByteCodeTakesOverAtTheFirstDamagedStatement) {
 	const Bytes good = ScriptRig::assemble("statement\ncop_isKeyPressed 5\ndo\noop_evalVar 30 += 1\nend\n");
+	const int16_t evalVar = findOpcodeSignature("oop_evalVar")->number;
 	struct Case {
 		const char *what;
 		Bytes second; // the statement after a good one, then a good one
 		int cut;      // bytes cut off the end
 		int decoded;  // statements decoded
 		int resume;   // the statement where the byte code takes over, or -1
+		ScriptCode::Stop stop;
+		int stopOpcode;
+		int stopAt; // the byte where it was found, from the start of the resume statement
 	};
 	const Case cases[] = {
-		{"all well formed", good, 0, 3, -1},
-		{"an operator in neither table", words({0, 0, 88}), 0, 1, 1},
-		{"a condition in neither table", words({0, 77, 0}), 0, 1, 1},
-		{"a string without its NUL", words({0, 10000, 2, 0x7978, 0}), 0, 1, 1},
-		{"a string of length 0", words({0, 10000, 0, 0}), 0, 1, 1},
-		{"a name past the end", words({0, 0, 3000, 90}), 0, 1, 1},
-		{"the last statement cut short", good, 3, 2, 2},
+		{"all well formed", good, 0, 3, -1, ScriptCode::kStopNone, 0, 0},
+		{"an operator in neither table", words({0, 0, 88}), 0, 1, 1, ScriptCode::kStopUnknownOperator, 88, 4},
+		{"a condition in neither table", words({0, 77, 0}), 0, 1, 1, ScriptCode::kStopUnknownCondition, 77,
+		 2},
+		{"a string without its NUL", words({0, 10000, 2, 0x7978, 0}), 0, 1, 1, ScriptCode::kStopBadString,
+		 10000, 4},
+		{"a string of length 0", words({0, 10000, 0, 0}), 0, 1, 1, ScriptCode::kStopBadString, 10000, 4},
+		{"a name past the end", words({0, 0, 3000, 90}), 0, 1, 1, ScriptCode::kStopCutShort, 3000, 8},
+		{"the last statement cut short", good, 3, 2, 2, ScriptCode::kStopCutShort, evalVar, 12},
 		{"opcode 100 ends the operators",
-		 ScriptRig::assemble("statement\ndo\nstop\noop_evalVar 31 += 1\nend\n"), 0, 3, -1},
+		 ScriptRig::assemble("statement\ndo\nstop\noop_evalVar 31 += 1\nend\n"), 0, 3, -1,
+		 ScriptCode::kStopNone, 0, 0},
 	};
 	for (const Case &c : cases) {
 		Bytes code = chain({good, c.second, good});
@@ -490,8 +498,11 @@ TEST(ScriptDecoded, TheByteCodeTakesOverAtTheFirstDamagedStatement) {
 		decoded.decode(code.data(), int(code.size()));
 		EXPECT_EQ(decoded.statementsCount(), c.decoded) << c.what;
 		EXPECT_EQ(decoded.resumeStatement(), c.resume) << c.what;
+		EXPECT_EQ(decoded.stop(), c.stop) << c.what;
+		EXPECT_EQ(decoded.stopOpcode(), c.stopOpcode) << c.what;
 		if (c.resume >= 0) {
 			EXPECT_EQ(decoded.resumeOffset(), int(good.size()) * c.resume) << c.what;
+			EXPECT_EQ(decoded.stopOffset(), decoded.resumeOffset() + c.stopAt) << c.what;
 		}
 	}
 }

@@ -26,6 +26,7 @@ int cmdDisasm(int argc, char *argv[]);
 int cmdAsm(int argc, char *argv[]);
 int cmdFont(int argc, char *argv[]);
 int cmdSave(int argc, char *argv[]);
+int cmdCheck(int argc, char *argv[]);
 
 // kvtool info of an AVI movie (tools/info_movie.cpp); returns the exit status.
 int infoMovie(const char *path);

@@ -20,6 +20,7 @@ const Command kCommands[] = {
 	{"asm", "IN.txt OUT.bin", cmdAsm},
 	{"font", "OUT.png", cmdFont},
 	{"save", "FILE", cmdSave},
+	{"check", "DATA_DIR [--musicpath DIR]", cmdCheck},
 	{nullptr, nullptr, nullptr},
 };
 

@@ -72,7 +72,10 @@ private:
 	bool operands(const char *layout);
 	bool operand(char kind);
 	bool word(int16_t *v);
-	bool keep(int16_t v) { return _words.count() < _size && _words.push(v); }
+	bool keep(int16_t v);
+	// Notes why the statement cannot be decoded (the first reason found is
+	// the one); false.
+	bool fail(ScriptCode::Stop why, int offset);
 	// Statements whose next lies inside the one before read the same bytes
 	// again; a script that would decode to more entries than it has bytes
 	// leaves the rest to the byte code.
@@ -90,11 +93,30 @@ private:
 	Growing<int32_t> _operands; // of each entry, its first word
 	Growing<int16_t> _words;
 	Growing<ScriptCode::Name> _names;
+	int16_t _opcode = 0; // whose operands are being read; 0 for a statement's next offset
+	ScriptCode::Stop _stop = ScriptCode::kStopNone;
+	int _stopOpcode = 0, _stopOffset = 0;
 };
+
+bool ScriptDecoder::fail(ScriptCode::Stop why, int offset) {
+	if (_stop == ScriptCode::kStopNone) {
+		_stop = why;
+		_stopOpcode = _opcode;
+		_stopOffset = offset;
+	}
+	return false;
+}
+
+bool ScriptDecoder::keep(int16_t v) {
+	if (_words.count() >= _size) {
+		return fail(ScriptCode::kStopTooLong, _pos);
+	}
+	return _words.push(v) || fail(ScriptCode::kStopNoMemory, _pos);
+}
 
 bool ScriptDecoder::word(int16_t *v) {
 	if (_pos > _size - 2) {
-		return false;
+		return fail(ScriptCode::kStopCutShort, _pos);
 	}
 	*v = wordAt(_data + _pos);
 	_pos += 2;
@@ -109,7 +131,10 @@ bool ScriptDecoder::nameSlot(int offset, int len, int16_t *slot) {
 		}
 	}
 	*slot = int16_t(_names.count());
-	return _names.count() < 0x7FFF && _names.push({uint16_t(offset), int16_t(len), -1, 0});
+	if (_names.count() >= 0x7FFF) {
+		return fail(ScriptCode::kStopTooLong, offset);
+	}
+	return _names.push({uint16_t(offset), int16_t(len), -1, 0}) || fail(ScriptCode::kStopNoMemory, offset);
 }
 
 // The length word, then for len > 0 the slot of the name: len 0 is the
@@ -122,7 +147,10 @@ bool ScriptDecoder::objectReference() {
 	if (len <= 0) {
 		return true;
 	}
-	if (len > _size - _pos || !nameSlot(_pos, len, &slot)) {
+	if (len > _size - _pos) {
+		return fail(ScriptCode::kStopCutShort, _pos);
+	}
+	if (!nameSlot(_pos, len, &slot)) {
 		return false;
 	}
 	_pos += len;
@@ -132,8 +160,14 @@ bool ScriptDecoder::objectReference() {
 // Kept as the offset of its text, which the reader's checks accept.
 bool ScriptDecoder::string() {
 	int16_t len;
-	if (!word(&len) || len < 1 || len > _size - _pos || _data[_pos + len - 1] != 0) {
+	if (!word(&len)) {
 		return false;
+	}
+	if (len >= 1 && len > _size - _pos) {
+		return fail(ScriptCode::kStopCutShort, _pos);
+	}
+	if (len < 1 || _data[_pos + len - 1] != 0) {
+		return fail(ScriptCode::kStopBadString, _pos - 2);
 	}
 	const int offset = _pos;
 	_pos += len;
@@ -197,11 +231,15 @@ bool ScriptDecoder::conditions() {
 		if (op == 0) {
 			return true;
 		}
+		_opcode = op;
 		const ConditionOpcode *c = findConditionOpcode(op);
+		if (!c) {
+			return fail(ScriptCode::kStopUnknownCondition, _pos - 2);
+		}
 		ScriptCode::Entry e = {};
-		e.condition = c ? c->decoded : nullptr;
+		e.condition = c->decoded;
 		e.opcode = op;
-		if (!c || !entry(e, c->operands)) {
+		if (!entry(e, c->operands)) {
 			return false;
 		}
 	}
@@ -217,11 +255,15 @@ bool ScriptDecoder::operators(int end, Pending *s) {
 			s->stops = true;
 			return true;
 		}
+		_opcode = op;
 		const OperatorOpcode *o = findOperatorOpcode(op);
+		if (!o) {
+			return fail(ScriptCode::kStopUnknownOperator, _pos - 2);
+		}
 		ScriptCode::Entry e = {};
-		e.op = o ? o->decoded : nullptr;
+		e.op = o->decoded;
 		e.opcode = op;
-		if (!o || !entry(e, o->operands)) {
+		if (!entry(e, o->operands)) {
 			return false;
 		}
 	}
@@ -230,11 +272,16 @@ bool ScriptDecoder::operators(int end, Pending *s) {
 
 bool ScriptDecoder::entry(const ScriptCode::Entry &e, const char *layout) {
 	const int first = _words.count();
-	return roomForOpcode() && operands(layout) && _entries.push(e) && _operands.push(first);
+	if (!roomForOpcode()) {
+		return fail(ScriptCode::kStopTooLong, _pos);
+	}
+	return operands(layout) &&
+		   ((_entries.push(e) && _operands.push(first)) || fail(ScriptCode::kStopNoMemory, _pos));
 }
 
 bool ScriptDecoder::statement(int start, Pending *s) {
 	_pos = start;
+	_opcode = 0;
 	int16_t next;
 	if (!word(&next)) {
 		return false;
@@ -260,13 +307,20 @@ bool ScriptDecoder::run(ScriptCode &code) {
 	for (int n = 0, start = 0;; ++n) {
 		const int entries = _entries.count(), words = _words.count();
 		Pending s;
-		if (!statement(start, &s) || !_statements.push(s)) {
+		bool decoded = statement(start, &s);
+		if (decoded && !_statements.push(s)) {
+			decoded = fail(ScriptCode::kStopNoMemory, start);
+		}
+		if (!decoded) {
 			// What the statement added goes; the byte code runs it.
 			_entries.truncate(entries);
 			_operands.truncate(entries);
 			_words.truncate(words);
 			code._resumeStatement = n;
 			code._resumeOffset = start;
+			code._stop = _stop;
+			code._stopOpcode = _stopOpcode;
+			code._stopOffset = _stopOffset;
 			break;
 		}
 		if (s.endsScript || s.badNext) {
@@ -330,6 +384,8 @@ void ScriptCode::clear() {
 	_statementsCount = 0;
 	_namesCount = 0;
 	_resumeStatement = _resumeOffset = 0;
+	_stop = kStopNone;
+	_stopOpcode = _stopOffset = 0;
 	_checkedPass = 0;
 }
 
@@ -345,6 +401,7 @@ void ScriptCode::decode(const uint8_t *data, int size) {
 		clear();
 		_source = data;
 		_size = size;
+		_stop = kStopNoMemory;
 		return;
 	}
 	memcpy(_copy, data, size);

@@ -45,6 +45,17 @@ public:
 		bool badNext;    // next does not lead forward: the script ends with a message
 	};
 
+	// Why decoding stopped at the resume statement.
+	enum Stop {
+		kStopNone,             // every statement of the chain is decoded
+		kStopCutShort,         // an opcode or an operand runs past the end of the script
+		kStopUnknownCondition, // a condition opcode that is in no table
+		kStopUnknownOperator,  // an operator opcode that is in no table
+		kStopBadString,        // a string whose length is below 1 or whose last byte is not NUL
+		kStopTooLong,          // statements reading the same bytes again make more words than bytes
+		kStopNoMemory,
+	};
+
 	ScriptCode() {}
 	~ScriptCode();
 	ScriptCode(const ScriptCode &) = delete;
@@ -65,6 +76,12 @@ public:
 	// offset; -1 when the decoded statements are the whole script.
 	int resumeStatement() const { return _resumeStatement; }
 	int resumeOffset() const { return _resumeOffset; }
+	// Why, and the opcode and the byte offset where it was found (the
+	// opcode is the unknown one, or the one whose operand broke; 0 for the
+	// statement's next offset).
+	Stop stop() const { return _stop; }
+	int stopOpcode() const { return _stopOpcode; }
+	int stopOffset() const { return _stopOffset; }
 
 	// The scene object whose name is in slot, as Game::findObjectByName
 	// finds it, with its debug message; looked up once per pass of g.
@@ -94,4 +111,6 @@ private:
 	Name *_names = nullptr;
 	int _namesCount = 0;
 	int _resumeStatement = 0, _resumeOffset = 0;
+	Stop _stop = kStopNone;
+	int _stopOpcode = 0, _stopOffset = 0;
 };

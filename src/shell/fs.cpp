@@ -124,6 +124,11 @@ bool FileSystem::exists(const char *name) const {
 	return findFile(name) >= 0;
 }
 
+const char *FileSystem::relativePath(const char *name) const {
+	const int i = findFile(name);
+	return i >= 0 ? _impl->_filesList[i] + _impl->_rootPathLen : nullptr;
+}
+
 File *FileSystem::open(const char *name, bool errorIfMissing) {
 	const int i = findFile(name);
 	if (i >= 0) {

@@ -40,6 +40,9 @@ public:
 	FileSystem &operator=(const FileSystem &) = delete;
 
 	bool exists(const char *name) const;
+	// The path relative to the data directory, as the index holds it, of
+	// the file open() would open for the name; null when it is missing.
+	const char *relativePath(const char *name) const;
 	// Opens a game file for reading; null when it is missing or cannot be
 	// opened, reported with "Unable to open '%s'" when errorIfMissing is set.
 	File *open(const char *name, bool errorIfMissing);

@@ -1,0 +1,251 @@
+#include "check_child.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The loaders' debug lines that begin a region, and the kind each begins.
+const struct {
+	const char *prefix;
+	RegionKind kind;
+	char nameEnd; // the name runs from the prefix to the last of these; 0: no name
+} kMarkers[] = {
+	{"Game::loadMOV('", kRegionObject, '\''},          {"Game::loadSPR('", kRegionSprite, '\''},
+	{"Game::loadWGP('", kRegionPicture, '\''},         {"Game::loadFile('", kRegionFile, '\''},
+	{"Game::playMusic('", kRegionMusic, '\''},         {"win16_sndPlaySound() 3", kRegionSound, 0},
+	{"Game::loadDialogueData(", kRegionDialogue, ')'}, {"Game::setupDialog('", kRegionDialogue, 0},
+	{"Game::loadDialogueSprite(", kRegionFace, ')'},
+};
+
+// Debug lines of the channels the child turns on that begin no region.
+const char *const kOtherDebugLines[] = {
+	"Game::",     "win16_",           "Add dialog choice ", "speed ",
+	"playMusic(", "switch to scene ", "load mov ",          "End of demo",
+};
+
+const char *const kErrorPrefix = "ERROR: ";
+const char *const kWarningPrefix = "WARNING: ";
+const char *const kFatalPrefix = "Assertion failed: ";
+
+bool startsWith(const std::string &s, const char *prefix) {
+	return s.compare(0, strlen(prefix), prefix) == 0;
+}
+
+std::string escapeField(const std::string &s) {
+	std::string out;
+	for (unsigned char c : s) {
+		if (c == '\\') {
+			out += "\\\\";
+		} else if (c < 0x20 || c == 0x7F) {
+			char hex[8];
+			snprintf(hex, sizeof(hex), "\\x%02x", c);
+			out += hex;
+		} else {
+			out += char(c);
+		}
+	}
+	return out;
+}
+
+std::string unescapeField(const std::string &s) {
+	std::string out;
+	for (size_t i = 0; i < s.size(); ++i) {
+		if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+			out += '\\';
+			++i;
+		} else if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x') {
+			out += char(strtol(s.substr(i + 2, 2).c_str(), nullptr, 16));
+			i += 3;
+		} else {
+			out += s[i];
+		}
+	}
+	return out;
+}
+
+std::vector<std::string> splitRecord(const std::string &line) {
+	std::vector<std::string> fields;
+	size_t start = 1; // after the mark
+	for (;;) {
+		const size_t tab = line.find('\t', start);
+		fields.push_back(unescapeField(line.substr(start, tab == std::string::npos ? tab : tab - start)));
+		if (tab == std::string::npos) {
+			return fields;
+		}
+		start = tab + 1;
+	}
+}
+
+// The text of an ERROR or WARNING line without its prefix and its "!".
+std::string diagnosticText(const std::string &line, const char *prefix) {
+	std::string text = line.substr(strlen(prefix));
+	if (!text.empty() && text.back() == '!') {
+		text.pop_back();
+	}
+	return text;
+}
+
+bool beginsRegion(const std::string &line, ChildRegion *region) {
+	for (const auto &m : kMarkers) {
+		if (!startsWith(line, m.prefix)) {
+			continue;
+		}
+		region->kind = m.kind;
+		if (m.nameEnd) {
+			const size_t start = strlen(m.prefix), end = line.rfind(m.nameEnd);
+			region->name = (end != std::string::npos && end >= start) ? line.substr(start, end - start) : "";
+		}
+		return true;
+	}
+	return false;
+}
+
+// Lays one line of the child's into the outcome.
+void takeLine(const std::string &line, ChildOutcome *out, bool *afterDiagnostic) {
+	const bool continues = *afterDiagnostic;
+	*afterDiagnostic = false;
+	ChildRegion region;
+	if (!line.empty() && line[0] == kRecordMark) {
+		out->records.push_back(splitRecord(line));
+		if (out->records.back()[0] == "scene") {
+			region.kind = kRegionScene;
+			out->regions.push_back(region);
+		}
+		return;
+	}
+	if (beginsRegion(line, &region)) {
+		// setupDialog names a line of the dialogue being read, not a file.
+		if (region.kind == kRegionDialogue && region.name.empty()) {
+			for (auto r = out->regions.rbegin(); r != out->regions.rend(); ++r) {
+				if (r->kind == kRegionDialogue) {
+					region.name = r->name;
+					break;
+				}
+			}
+		}
+		out->regions.push_back(region);
+		return;
+	}
+	const bool sanitizer = line.find("Sanitizer") != std::string::npos;
+	if (!sanitizer && (startsWith(line, kErrorPrefix) || startsWith(line, kWarningPrefix))) {
+		out->regions.back().messages.push_back(
+			diagnosticText(line, startsWith(line, kErrorPrefix) ? kErrorPrefix : kWarningPrefix));
+		*afterDiagnostic = true;
+		return;
+	}
+	if (startsWith(line, kFatalPrefix)) {
+		out->fatal = "the engine stops at its check " + line.substr(strlen(kFatalPrefix));
+		out->fatalRegion = int(out->regions.size()) - 1;
+		return;
+	}
+	// A message whose text ends in a line end has its "!" on a line alone.
+	if (continues && line == "!") {
+		return;
+	}
+	for (const char *prefix : kOtherDebugLines) {
+		if (startsWith(line, prefix) && !sanitizer) {
+			out->regions.back().debug.push_back(line);
+			return;
+		}
+	}
+	fprintf(stderr, "%s\n", line.c_str());
+}
+
+void readAll(int fd, std::string *text) {
+	char buf[4096];
+	for (;;) {
+		const ssize_t n = read(fd, buf, sizeof(buf));
+		if (n > 0) {
+			text->append(buf, size_t(n));
+		} else if (n == 0 || errno != EINTR) {
+			return;
+		}
+	}
+}
+
+// Why a child that did not finish its work ended, when it left no fatal
+// check's line.
+std::string endedBy(int status, unsigned timeoutSeconds) {
+	char text[128];
+	if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+		snprintf(text, sizeof(text), "the engine did not finish reading it within %u seconds",
+				 timeoutSeconds);
+	} else if (WIFSIGNALED(status)) {
+		snprintf(text, sizeof(text), "the engine crashed reading it (signal %d)", WTERMSIG(status));
+	} else {
+		snprintf(text, sizeof(text), "the engine failed reading it (exit status %d)", WEXITSTATUS(status));
+	}
+	return text;
+}
+
+} // namespace
+
+void writeRecord(const std::vector<std::string> &fields) {
+	std::string line(1, kRecordMark);
+	for (size_t i = 0; i < fields.size(); ++i) {
+		line += (i ? "\t" : "") + escapeField(fields[i]);
+	}
+	printf("%s\n", line.c_str());
+	fflush(stdout);
+}
+
+ChildOutcome runInChild(const std::function<void()> &work, unsigned timeoutSeconds) {
+	ChildOutcome out;
+	out.regions.emplace_back();
+	fflush(stdout);
+	fflush(stderr);
+	int fds[2];
+	if (pipe(fds) != 0) {
+		out.fatal = std::string("cannot start a check: ") + strerror(errno);
+		return out;
+	}
+	const pid_t pid = fork();
+	if (pid < 0) {
+		close(fds[0]);
+		close(fds[1]);
+		out.fatal = std::string("cannot start a check: ") + strerror(errno);
+		return out;
+	}
+	if (pid == 0) {
+		close(fds[0]);
+		dup2(fds[1], STDOUT_FILENO);
+		dup2(fds[1], STDERR_FILENO);
+		close(fds[1]);
+		alarm(timeoutSeconds);
+		work();
+		writeRecord({"finished"});
+		fflush(stderr);
+		// Nothing of the parent's is torn down in the child: its Game and
+		// files are the parent's copies.
+		_exit(0);
+	}
+	close(fds[1]);
+	std::string text;
+	readAll(fds[0], &text);
+	close(fds[0]);
+	int status = 0;
+	while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+	}
+	bool afterDiagnostic = false;
+	for (size_t start = 0; start < text.size();) {
+		size_t end = text.find('\n', start);
+		if (end == std::string::npos) {
+			end = text.size();
+		}
+		takeLine(text.substr(start, end - start), &out, &afterDiagnostic);
+		start = end + 1;
+	}
+	out.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0 && !out.records.empty() &&
+				   out.records.back()[0] == "finished";
+	if (!out.finished && out.fatal.empty()) {
+		out.fatal = endedBy(status, timeoutSeconds);
+		out.fatalRegion = int(out.regions.size()) - 1;
+	}
+	return out;
+}
