@@ -233,6 +233,7 @@ public:
 		const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 		_pid = fork();
 		if (_pid == 0) {
+			killWithParent();
 			dup2(out, 1);
 			dup2(out, 2);
 			execve(KV_BINARY, argv, envp.data());

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,7 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
 	const auto start = std::chrono::steady_clock::now();
 	const pid_t pid = fork();
 	if (pid == 0) {
+		killWithParent();
 		dup2(outPipe[1], 1); // dup2 clears close-on-exec on 1 and 2 only
 		dup2(errPipe[1], 2);
 		execve(args[0], args.data(), envp.data());
@@ -103,4 +105,13 @@ ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector
 		r.signal = WTERMSIG(status);
 	}
 	return r;
+}
+
+void killWithParent() {
+	const pid_t parent = getppid();
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	// The parent may have ended before the request was made.
+	if (getppid() != parent) {
+		_exit(127);
+	}
 }

@@ -16,3 +16,8 @@ struct ProcessResult {
 // child's environment. The child is killed after timeoutMs.
 ProcessResult runProcess(const std::vector<std::string> &argv, const std::vector<std::string> &env = {},
 						 long timeoutMs = 30000);
+
+// For a child just forked by a test: it is killed when the test process (the
+// thread that forked it) ends, so a test that dies at a timeout or a crash
+// leaves no kv, kvtool or Xvfb behind.
+void killWithParent();

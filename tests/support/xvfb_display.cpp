@@ -1,5 +1,7 @@
 #include "xvfb_display.h"
 
+#include "run_process.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +21,7 @@ XvfbDisplay::XvfbDisplay(int w, int h) {
 	const std::string fd = std::to_string(fds[1]);
 	const pid_t pid = fork();
 	if (pid == 0) {
+		killWithParent();
 		close(fds[0]);
 		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
 			   (char *)nullptr);
