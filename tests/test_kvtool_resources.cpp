@@ -231,7 +231,7 @@ TEST(KvtoolResources, DamagedFilesGiveAMessageAndNoCrash) {
 	}
 	const ToolRun missing = kvtool(dir, "info " + dir.path() + "/nothing");
 	EXPECT_EQ(missing.status, 1);
-	EXPECT_TRUE(contains(missing.err, "nothing': cannot read")) << missing.err;
+	EXPECT_TRUE(contains(missing.err, "nothing': no such file")) << missing.err;
 	EXPECT_EQ(kvtool(dir, "png").status, 2);
 }
 

@@ -1,10 +1,28 @@
 #include "shell/util.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 uint16_t g_debugMask = 0;
+
+// The mixer's thread may report too.
+static std::atomic<int> s_errorCount(0);
+static std::atomic<int> s_warningCount(0);
+
+namespace {
+
+struct ReadingFile {
+	const void *key;
+	const char *path;
+};
+
+// Innermost last.
+thread_local ReadingFile t_readingFiles[kMaxReadingFiles];
+thread_local int t_readingFilesCount = 0;
+
+} // namespace
 
 // Formats one diagnostic line. vsnprintf never writes past the buffer: an
 // over-long text is cut at kDiagnosticBufferSize - 1 characters.
@@ -21,6 +39,7 @@ void error(const char *msg, ...) {
 	va_start(va, msg);
 	report(stderr, "ERROR: ", "!", msg, va);
 	va_end(va);
+	++s_errorCount;
 }
 
 void warning(const char *msg, ...) {
@@ -28,6 +47,7 @@ void warning(const char *msg, ...) {
 	va_start(va, msg);
 	report(stderr, "WARNING: ", "!", msg, va);
 	va_end(va);
+	++s_warningCount;
 }
 
 // The name in brackets is the function itself, not the macro of the header.
@@ -41,8 +61,38 @@ void(debug)(int mask, const char *msg, ...) {
 	va_end(va);
 }
 
+int diagnosticErrorCount() {
+	return s_errorCount;
+}
+
+int diagnosticWarningCount() {
+	return s_warningCount;
+}
+
+void beginReadingFile(const void *key, const char *path) {
+	if (t_readingFilesCount < kMaxReadingFiles) {
+		t_readingFiles[t_readingFilesCount++] = {key, path};
+	}
+}
+
+// A key never recorded (it came beyond the limit) ends nothing.
+void endReadingFile(const void *key) {
+	for (int i = t_readingFilesCount - 1; i >= 0; --i) {
+		if (t_readingFiles[i].key == key) {
+			for (int j = i + 1; j < t_readingFilesCount; ++j) {
+				t_readingFiles[j - 1] = t_readingFiles[j];
+			}
+			--t_readingFilesCount;
+			return;
+		}
+	}
+}
+
 void fatalCheckFailed(const char *condition, const char *function) {
 	fprintf(stderr, "Assertion failed: '%s' in %s\n", condition, function);
+	for (int i = t_readingFilesCount - 1; i >= 0; --i) {
+		fprintf(stderr, "while reading '%s'\n", t_readingFiles[i].path);
+	}
 	fflush(stderr);
 	exit(EXIT_FAILURE);
 }
