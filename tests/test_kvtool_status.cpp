@@ -88,6 +88,7 @@ protected:
 									  "Bye.\r\n"));
 		// The layout of a saved game's start, and nothing after it.
 		in.write("x.sav", ByteWriter().u16(NUM_VARS).zeros(2 * NUM_VARS).u16(0).take());
+		in.write("b.raw", makeRawSprite(3, 2, std::vector<uint8_t>(6, 1)));
 		in.write("empty", Bytes());
 		in.mkdirs("folder");
 	}
@@ -123,12 +124,16 @@ TEST_F(KvtoolStatusTest, EveryCommandNamesWhatIsWrongWithItsInput) {
 		{{"info", "@folder"}, 1, "kvtool info: '{}': is a directory, not a file"},
 		{{"info", "@empty"},
 		 1,
-		 "kvtool info: '{}' is an empty file, not a WGP, SPR, MOV, AVI or packed file"},
-		{{"info", "@w.wav"}, 1, "kvtool info: '{}' is a WAV sound, not a WGP, SPR, MOV, AVI or packed file"},
+		 "kvtool info: '{}' is an empty file, not a WGP, SPR, MOV, AVI, packed or raw sprite file"},
+		{{"info", "@w.wav"},
+		 1,
+		 "kvtool info: '{}' is a WAV sound, not a WGP, SPR, MOV, AVI, packed or raw sprite file"},
 		{{"info", "@a.scn"},
 		 1,
-		 "kvtool info: '{}' is a scene description, not a WGP, SPR, MOV, AVI or packed file"},
-		{{"info", "@x.sav"}, 1, "kvtool info: '{}' is a saved game, not a WGP, SPR, MOV, AVI or packed file"},
+		 "kvtool info: '{}' is a scene description, not a WGP, SPR, MOV, AVI, packed or raw sprite file"},
+		{{"info", "@x.sav"},
+		 1,
+		 "kvtool info: '{}' is a saved game, not a WGP, SPR, MOV, AVI, packed or raw sprite file"},
 		{{"info", "@cut.wgp"}, 1, "kvtool info: '{}': not a usable background"},
 		{{"info", "@bad.mov"}, 1, "kvtool info: '{}': unknown object tag 7 at byte 18"},
 		{{"info", "@p.wgp"}, 0, ""},
@@ -148,6 +153,7 @@ TEST_F(KvtoolStatusTest, EveryCommandNamesWhatIsWrongWithItsInput) {
 		{{"scene", "@none"}, 1, "kvtool scene: '{}': no such file"},
 		{{"scene", "@p.wgp"}, 1, "kvtool scene: '{}' is a WGP picture, not a scene description"},
 		{{"scene", "@d.dlg"}, 1, "kvtool scene: '{}' is a dialogue description, not a scene description"},
+		{{"scene", "@empty"}, 1, "kvtool scene: '{}' is an empty file, not a scene description"},
 		{{"scene", "@a.scn"}, 1, "kvtool scene: the engine reported 1 error and 0 warnings on its input"},
 		{{"render", "@none", "OUT"}, 1, "kvtool render: '{}': no such directory"},
 		{{"render", "@p.wgp", "OUT"}, 1, "kvtool render: '{}': not a directory"},
@@ -166,6 +172,9 @@ TEST_F(KvtoolStatusTest, EveryCommandNamesWhatIsWrongWithItsInput) {
 		{{"disasm", "@m.avi"},
 		 1,
 		 "kvtool disasm: '{}' is an AVI movie, not an object file or script byte code"},
+		{{"disasm", "@b.raw"},
+		 1,
+		 "kvtool disasm: '{}' is a raw sprite, not an object file or script byte code"},
 		{{"disasm", "@empty"},
 		 1,
 		 "kvtool disasm: '{}' is an empty file, not an object file or script byte code"},

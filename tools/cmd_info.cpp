@@ -1,4 +1,5 @@
-// kvtool info FILE: what a WGP, SPR, MOV, AVI or packed file holds.
+// kvtool info FILE: what a WGP, SPR, MOV, AVI, packed file or raw sprite
+// holds.
 //
 // The file is walked with bounded reads: whatever it holds, info prints what
 // it could read and names the first thing wrong, with status 1.
@@ -172,7 +173,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 		}
 		return 0;
 	}
-	return fail(name, "not a WGP, SPR, MOV, AVI or packed file");
+	return fail(name, "not a WGP, SPR, MOV, AVI, packed or raw sprite file");
 }
 
 int cmdInfo(int argc, char *argv[]) {
@@ -189,9 +190,12 @@ int cmdInfo(int argc, char *argv[]) {
 	case kFileWgp: return infoWGP(name);
 	case kFileSpr: return infoSPR(name, file);
 	case kFileMov: return infoMOV(name, file);
+	case kFileRawSprite:
+		printf("raw sprite: %d x %d\n", rawSpriteWidth(file.data()), rawSpriteHeight(file.data()));
+		return 0;
 	case kFilePacked:
 	case kFileGlobalSprite:
 	case kFileUnknown: return infoPacked(name, file);
-	default: return refuseKind("info", name, kind, "a WGP, SPR, MOV, AVI or packed file");
+	default: return refuseKind("info", name, kind, "a WGP, SPR, MOV, AVI, packed or raw sprite file");
 	}
 }

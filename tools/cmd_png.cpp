@@ -1,7 +1,7 @@
 // kvtool png FILE OUT.png [PALETTE.WGP]: a background with its palette, or
 // a sheet of a sprite file's frames (one row per motion; index 0 is
-// transparent) or of one packed sprite, in the palette of PALETTE.WGP or a
-// grey ramp.
+// transparent), of a global sprite file's sprites (sixteen a row), or of one
+// packed or raw sprite, in the palette of PALETTE.WGP or a grey ramp.
 
 #include "command_line.h"
 #include "commands.h"
@@ -194,16 +194,47 @@ bool loadPalette(const char *name, Palette pal) {
 	return true;
 }
 
-// A sprite file, a packed sprite or a global sprite file's sprite as a sheet.
+// A global sprite file's stream holds raw sprites back to back: sixteen a
+// row.
+bool readGlobalSheet(const char *name, const Bytes &file, Sheet *sheet) {
+	const uint8_t *stream = file.data() + kGlobalFileStreamOffset;
+	const size_t size = file.size() - kGlobalFileStreamOffset;
+	PackedStreamHeader hdr;
+	readPackedStreamHeader(stream, size, &hdr); // the kind says the header is there and believable
+	Bytes sprites(hdr.unpackedSize);
+	const UnpackResult r = unpackStream(stream, size, sprites.data(), sprites.size(), 0, kChecksumReport);
+	if (r.status != kUnpackOk) {
+		fail(name, unpackStatusText(r.status));
+		return false;
+	}
+	for (size_t at = 0, n = 0; at < r.written; ++n) {
+		uint32_t spriteSize = 0;
+		if (!rawSpriteFits(&sprites[at], r.written - at, &spriteSize)) {
+			fail(name, "sprite " + std::to_string(n) + " is cut short");
+			return false;
+		}
+		if (n % 16 == 0) {
+			sheet->rows.emplace_back();
+		}
+		sheet->rows.back().push_back(Bytes(sprites.begin() + at, sprites.begin() + at + spriteSize));
+		at += spriteSize;
+	}
+	return true;
+}
+
+// A sprite file, a global sprite file, a raw sprite or a packed one as a
+// sheet.
 bool readSheet(const char *name, const Bytes &file, FileKind kind, Sheet *sheet) {
 	ReadingFileScope reading(name);
-	if (kind == kFileSpr) {
-		return readSprSheet(name, file, sheet);
+	switch (kind) {
+	case kFileSpr: return readSprSheet(name, file, sheet);
+	case kFileGlobalSprite: return readGlobalSheet(name, file, sheet);
+	case kFileRawSprite: sheet->rows.push_back({file}); return true;
+	default: break;
 	}
-	const size_t offset = kind == kFileGlobalSprite ? kGlobalFileStreamOffset : 0;
 	sheet->rows.emplace_back();
 	std::string why;
-	if (!addSprite(file.data() + offset, file.size() - offset, &sheet->rows.back(), &why)) {
+	if (!addSprite(file.data(), file.size(), &sheet->rows.back(), &why)) {
 		fail(name, "neither a background, a sprite file nor a packed sprite: " + why);
 		return false;
 	}
@@ -225,7 +256,8 @@ int cmdPng(int argc, char *argv[]) {
 	if (kind == kFileWgp) {
 		return pngBackground(name, out);
 	}
-	if (kind != kFileSpr && kind != kFilePacked && kind != kFileGlobalSprite && kind != kFileUnknown) {
+	if (kind != kFileSpr && kind != kFilePacked && kind != kFileGlobalSprite && kind != kFileRawSprite &&
+		kind != kFileUnknown) {
 		return refuseKind("png", name, kind, "a WGP picture, an SPR sprite file or a packed sprite");
 	}
 	Palette pal;

@@ -85,9 +85,10 @@ static bool makeLoneSceneDir(const TempDir &dir, const fs::path &scene) {
 }
 
 // Text, or no kind kvtool knows (a damaged text the parser then reads as
-// far as it can), but no other kind, and no dialogue description.
+// far as it can), but no other kind, no dialogue description, and not
+// nothing.
 static bool mayBeScene(FileKind kind) {
-	return kind == kFileEmpty || kind == kFileUnknown || (isTextKind(kind) && kind != kFileDialogueText);
+	return kind == kFileUnknown || (isTextKind(kind) && kind != kFileDialogueText);
 }
 
 int cmdScene(int argc, char *argv[]) {

@@ -4,6 +4,7 @@
 #include "spr.h"
 
 #include "game/records.h"
+#include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "resources/wgp.h"
@@ -26,6 +27,7 @@ const char *const kKindNames[] = {
 	"a PNG picture",
 	"a packed stream",
 	"a global sprite file",
+	"a raw sprite",
 	"a saved game",
 	"a scene description",
 	"a dialogue description",
@@ -123,6 +125,10 @@ FileKind fileKind(const Bytes &b) {
 	}
 	if (isPackedStream(b, kGlobalFileStreamOffset)) {
 		return kFileGlobalSprite;
+	}
+	uint32_t spriteSize = 0;
+	if (rawSpriteFits(b.data(), b.size(), &spriteSize) && spriteSize == b.size()) {
+		return kFileRawSprite;
 	}
 	if (isSaveFile(b)) {
 		return kFileSave;

@@ -23,6 +23,7 @@ enum FileKind {
 	kFilePng,          // a PNG picture, such as kvtool writes
 	kFilePacked,       // one packed stream, nothing after it
 	kFileGlobalSprite, // two unused bytes, then a packed stream (kavelto.spr, kavelto.ovr)
+	kFileRawSprite,    // one unpacked sprite, its sizes then exactly its pixels (a bag picture)
 	kFileSave,         // a saved game: the scene-start variables come first
 	kFileSceneText,    // lines of scene statements
 	kFileDialogueText, // lines "ID Goto|End NEXT SPEECH -> TEXT"

@@ -20,12 +20,12 @@
 
 // Commands, in the order the list gives them.
 const Command kCommands[] = {
-	{"info", "FILE", "what a WGP, SPR, MOV, AVI or packed file holds",
+	{"info", "FILE", "what a WGP, SPR, MOV, AVI, packed or raw sprite file holds",
 	 "Prints what FILE holds, walked with bounded reads: a background's size and\n"
 	 "layout; a sprite file's motions and frames; an object file's sprite file,\n"
 	 "background, objects, sounds, boxes and script size; a movie's header and\n"
 	 "chunks; a packed stream's units, blocks and checksums (also after the two\n"
-	 "bytes that start a global sprite file).\n"
+	 "bytes that start a global sprite file); a raw sprite's size.\n"
 	 "\n"
 	 "Exit status:\n"
 	 "  0  FILE is sound\n"
@@ -34,8 +34,9 @@ const Command kCommands[] = {
 	 cmdInfo},
 	{"png", "FILE OUT.png [PALETTE.WGP]", "a background, or a sheet of a sprite file's frames, as a PNG",
 	 "Writes a background (WGP) in its own palette, or a sheet of a sprite file's\n"
-	 "frames (one row per motion; index 0 is transparent), or one packed sprite,\n"
-	 "as OUT.png. Sprites take the palette of PALETTE.WGP, or a grey ramp.\n"
+	 "frames (one row per motion; index 0 is transparent), of a global sprite\n"
+	 "file's sprites (sixteen a row), or of one packed or raw sprite, as OUT.png.\n"
+	 "Sprites take the palette of PALETTE.WGP, or a grey ramp.\n"
 	 "\n"
 	 "Exit status:\n"
 	 "  0  OUT.png was written\n"
