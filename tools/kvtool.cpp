@@ -72,8 +72,10 @@ const Command kCommands[] = {
 	 "\n"
 	 "Exit status:\n"
 	 "  0  the scene parsed and loaded without a message\n"
-	 "  1  FILE.SCN is missing or of another kind, or the engine reported an\n"
-	 "     error or warning (a missing or damaged file it names, a bad statement)\n" BAD_ARGUMENTS,
+	 "  1  FILE.SCN is missing, empty or of another kind, or the engine reported\n"
+	 "     an error or warning (a missing or damaged file it names, a bad\n"
+	 "     statement), or a fatal check stopped the parse (the files being read\n"
+	 "     are named)\n" BAD_ARGUMENTS,
 	 cmdScene},
 	{"render", "DATA_DIR [--frames N] [--keys LIST] [--half] OUT.png",
 	 "the game run headless for some frames, its last picture as a PNG",
