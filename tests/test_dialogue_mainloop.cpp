@@ -7,6 +7,7 @@
 
 #include "test_dialogue_world.h"
 
+#include "global_files.h"
 #include "oracle_tools.h"
 #include "run_process.h"
 #include "temp_dir.h"
@@ -141,6 +142,7 @@ TEST(DialogueMainLoop, KvtoolRenderShowsTheDialogueScreen) {
 	writeDialogueGame(world,
 					  std::string("statement\n\tcop_isKeyPressed 32\ndo\n\t") + kStartDialogue + "\nend\n",
 					  shallWeGo());
+	addGlobalFiles(world, drawGlobalFiles(false), false);
 	TempDir tmp;
 	const std::string png = tmp.path() + "/dialogue.png";
 	// Three frames of the loop, then the fourth frame's own picture and four

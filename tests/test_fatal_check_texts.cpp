@@ -1,7 +1,7 @@
 // The message of a fatal check names the condition the way every other
 // message does ("_sceneObjectsCount < NUM_SCENE_OBJECTS"), also where the
 // code tests it through a reference to the game, and the function that
-// tested it.
+// tested it, then the file being read.
 
 #include "game_rig.h"
 #include "mov.h"
@@ -48,25 +48,28 @@ TEST_F(FatalCheckTextDeathTest, TableLimitsOfTheLoadersNameTheirMembersPlainly) 
 	struct Case {
 		const char *condition;
 		const char *function;
+		const char *file; // below the data directory
 		std::function<void()> run;
 	};
 	const Case cases[] = {
-		{"_sceneObjectsCount < NUM_SCENE_OBJECTS", "readObject", [&] { g->loadMOV("..\\mov\\objects"); }},
-		{"_soundBuffersCount < NUM_SOUND_BUFFERS", "readSounds", [&] { g->loadMOV("..\\mov\\sounds"); }},
-		{"_sceneObjectMotionsCount < NUM_SCENE_MOTIONS", "readMotion",
+		{"_sceneObjectsCount < NUM_SCENE_OBJECTS", "readObject", "mov/objects",
+		 [&] { g->loadMOV("..\\mov\\objects"); }},
+		{"_soundBuffersCount < NUM_SOUND_BUFFERS", "readSounds", "mov/sounds",
+		 [&] { g->loadMOV("..\\mov\\sounds"); }},
+		{"_sceneObjectMotionsCount < NUM_SCENE_MOTIONS", "readMotion", "spr/three.spr",
 		 [&] {
 			 g->_sceneObjectMotionsCount = NUM_SCENE_MOTIONS;
 			 loadSprite();
 		 }},
-		{"_sceneObjectFramesCount + num <= NUM_SCENE_OBJECT_FRAMES", "readMotion",
+		{"_sceneObjectFramesCount + num <= NUM_SCENE_OBJECT_FRAMES", "readMotion", "spr/three.spr",
 		 [&] {
 			 g->_sceneObjectFramesCount = NUM_SCENE_OBJECT_FRAMES - 2;
 			 loadSprite();
 		 }},
 	};
 	for (const Case &c : cases) {
-		const std::string line =
-			std::string("Assertion failed: '") + c.condition + "' in " + c.function + "\n";
+		const std::string line = std::string("Assertion failed: '") + c.condition + "' in " + c.function +
+								 "\nwhile reading '" + dir.path() + "/" + c.file + "'\n";
 		EXPECT_EXIT(c.run(), testing::ExitedWithCode(EXIT_FAILURE), quoteRegex(line)) << c.condition;
 	}
 }

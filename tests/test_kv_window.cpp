@@ -12,6 +12,7 @@
 
 #include "data_dir.h"
 #include "game_rig.h"
+#include "global_files.h"
 #include "mov.h"
 #include "oracle_tools.h"
 #include "picture.h"
@@ -65,9 +66,11 @@ Bytes assembled(const char *text) {
 	return code;
 }
 
-// Titles, a hall whose guard leaves for the yard on Right, a still yard.
+// Titles, a hall whose guard leaves for the yard on Right, a still yard; the
+// global files, so that nothing is missing.
 void writeStillWorld(DataDir &dir) {
 	addTitles(dir, 60);
+	addGlobalFiles(dir, drawGlobalFiles(false), false);
 	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 70)));
 	dir.add("..\\wgp\\yard.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 71)));
 	addOneFrameSprite(dir, "..\\mov\\GUARD.SPR", 30, 50, 31, 20, 200);
@@ -95,6 +98,7 @@ void writeStillWorld(DataDir &dir) {
 // A still hall where a small cart rolls right for a few frames and stops.
 void writeRollingCartWorld(DataDir &dir) {
 	addTitles(dir, 80);
+	addGlobalFiles(dir, drawGlobalFiles(false), false);
 	dir.add("..\\wgp\\hall.wgp", makeWgpPacked(makePicture(640, 480, kPictureScene, 90)));
 	addOneFrameSprite(dir, "..\\mov\\CART.SPR", 12, 9, 7, 30, 150);
 	const Bytes code = assembled("statement\n\tcop_testVar 40 < 12\ndo\n\toop_evalVar 40 += 1\n"
@@ -176,6 +180,7 @@ TEST(KvtoolRender, ComposesWhatTheGameShows) {
 TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 	REQUIRE_TOOL("convert", "imagemagick");
 	SceneWorld world;
+	addGlobalFiles(world.dir, drawGlobalFiles(false), false);
 	TempDir dir;
 	const int frames = 25;
 	const std::string png = dir.path() + "/walk.png";

@@ -61,11 +61,11 @@ TEST(KvtoolAsm, RefusesBadInput) {
 	const std::string bad = dir.write("bad.txt", std::string("statement\n\tcop_true 5\ndo\nend\n"));
 	const ProcessResult as = runProcess({KVTOOL_BINARY, "asm", bad, dir.path() + "/out.bin"});
 	EXPECT_EQ(as.exitCode, 1);
-	EXPECT_EQ(as.err, bad + ": line 2: unexpected '5'\n");
+	EXPECT_EQ(as.err, "kvtool asm: '" + bad + "': line 2: unexpected '5'\n");
 
 	const ProcessResult missing = runProcess({KVTOOL_BINARY, "disasm", dir.path() + "/none.mov"});
 	EXPECT_EQ(missing.exitCode, 1);
-	EXPECT_NE(missing.err.find("cannot read"), std::string::npos);
+	EXPECT_NE(missing.err.find("none.mov': no such file"), std::string::npos) << missing.err;
 
 	const std::string noScript = dir.write("cut.mov", std::vector<unsigned char>{0x4D, 0x35, 1, 0, 0});
 	EXPECT_EQ(runProcess({KVTOOL_BINARY, "disasm", noScript}).exitCode, 1);

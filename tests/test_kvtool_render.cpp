@@ -5,6 +5,7 @@
 // taps added the same render succeeds.
 
 #include "avi.h"
+#include "global_files.h"
 #include "run_process.h"
 #include "scene_world.h"
 
@@ -48,6 +49,7 @@ TEST(KvtoolRender, TitlesWithoutTheirTapsEndNamingTheTapsToAdd) {
 	for (const auto &c : kCases) {
 		SCOPED_TRACE(c.what);
 		SceneWorld world;
+		addGlobalFiles(world.dir, drawGlobalFiles(false), false);
 		if (c.movies) {
 			world.dir.write("DATA/LOGO.AVI", blankMovie());
 			world.dir.write("DATA/INTRO.AVI", blankMovie());
@@ -62,11 +64,7 @@ TEST(KvtoolRender, TitlesWithoutTheirTapsEndNamingTheTapsToAdd) {
 		EXPECT_EQ(r.signal, 0) << "killed: the render waited for good";
 		EXPECT_LT(r.elapsedMs, 5000);
 		EXPECT_EQ(r.exitCode, 1);
-		// The last line; the loaders' messages about the missing global files come first.
-		const std::string line = "kvtool render: '" + world.dir.path() + "': " + c.message + "\n";
-		EXPECT_TRUE(r.err.size() >= line.size() &&
-					r.err.compare(r.err.size() - line.size(), line.size(), line) == 0)
-			<< r.err;
+		EXPECT_EQ(r.err, "kvtool render: '" + world.dir.path() + "': " + c.message + "\n");
 		EXPECT_FALSE(std::filesystem::exists(png));
 
 		const ProcessResult passed = runProcess(

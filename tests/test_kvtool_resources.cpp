@@ -128,6 +128,38 @@ TEST(KvtoolResources, PngOfASpriteFileIsASheetOfItsFrames) {
 	EXPECT_EQ(rgba[(4 * w + 0) * 4 + 3], 0); // index 0 is transparent
 }
 
+// A global sprite file's stream of raw sprites back to back, and a raw
+// sprite alone (a bag picture): sheets of what they hold.
+TEST(KvtoolResources, PngOfGlobalAndRawSprites) {
+	ASSERT_EQ(system("convert -version >/dev/null 2>&1"), 0) << "install imagemagick (convert)";
+	DataDir dir;
+	const Bytes small = makeRawSprite(3, 2, std::vector<uint8_t>(6, 9));
+	const Bytes big = makeRawSprite(5, 5, std::vector<uint8_t>(25, 4));
+	Bytes both = small;
+	both.insert(both.end(), big.begin(), big.end());
+	const std::string global = dir.addFile("g.spr", ByteWriter().u16(0).bytes(packData(both)).take());
+	const std::string raw = dir.addFile("b.raw", big);
+	const struct {
+		std::string file;
+		int w, h, x, y, index; // the sheet's size, and a pixel of the last sprite
+	} kCases[] = {
+		{global, 3 + 1 + 5 + 1, 5 + 1, 4, 0, 4},
+		{raw, 5 + 1, 5 + 1, 0, 0, 4},
+	};
+	for (const auto &c : kCases) {
+		const ToolRun r = kvtool(dir, "png " + c.file + " " + c.file + ".png");
+		ASSERT_EQ(r.status, 0) << c.file << r.err;
+		ASSERT_EQ(system(("convert " + c.file + ".png -depth 8 rgba:" + c.file + ".rgba").c_str()), 0);
+		Bytes rgba;
+		ASSERT_TRUE(readFileBytes(c.file + ".rgba", &rgba));
+		ASSERT_EQ(rgba.size(), size_t(c.w * c.h * 4)) << c.file;
+		EXPECT_EQ(rgba[(c.y * c.w + c.x) * 4], c.index) << c.file;
+	}
+	const ToolRun info = kvtool(dir, "info " + raw);
+	EXPECT_EQ(info.status, 0);
+	EXPECT_EQ(info.out, "raw sprite: 5 x 5\n");
+}
+
 TEST(KvtoolResources, InfoTellsWhatAFileHolds) {
 	DataDir dir;
 	const std::string wgp = dir.addFile("b.wgp", makeWgpPacked(makePicture(638, 20, kPictureScene)));
@@ -231,7 +263,7 @@ TEST(KvtoolResources, DamagedFilesGiveAMessageAndNoCrash) {
 	}
 	const ToolRun missing = kvtool(dir, "info " + dir.path() + "/nothing");
 	EXPECT_EQ(missing.status, 1);
-	EXPECT_TRUE(contains(missing.err, "nothing': cannot read")) << missing.err;
+	EXPECT_TRUE(contains(missing.err, "nothing': no such file")) << missing.err;
 	EXPECT_EQ(kvtool(dir, "png").status, 2);
 }
 

@@ -1,6 +1,7 @@
 // kvtool scene as a process: the statements of a kit-made scene as the
 // parser reads them, what it decided, the loaders' and parser's messages,
-// the summary of the tables, and the exit status on bad arguments.
+// the summary of the tables, and the exit status on bad arguments and on
+// the engine's messages.
 
 #include "run_process.h"
 #include "test_parse_scn_fixture.h"
@@ -94,7 +95,8 @@ TEST_F(KvtoolSceneTest, ALoneFileShowsConditionsAndMessages) {
 								  .text();
 	const std::string path = dir.addFile("elsewhere/A.SCN", Bytes(scene.begin(), scene.end()));
 	const ProcessResult r = runProcess({KVTOOL_BINARY, "scene", path});
-	ASSERT_EQ(r.exitCode, 0) << r.err;
+	// The parse goes on after the engine's messages, and they make the status.
+	EXPECT_EQ(r.exitCode, 1) << r.err;
 	EXPECT_NE(r.out.find("GlobalMemory [1] == 0: variable 0 is 0, holds\nSceneNumber 3\n"), std::string::npos)
 		<< r.out;
 	EXPECT_NE(r.out.find("GlobalMemory [2] > 5: variable 1 is 0, fails, line skipped\nMovies\n"),
@@ -103,17 +105,22 @@ TEST_F(KvtoolSceneTest, ALoneFileShowsConditionsAndMessages) {
 	EXPECT_NE(r.out.find("Object: NOBODY\n  -> no such object: its lines are skipped\n"), std::string::npos)
 		<< r.out;
 	EXPECT_NE(r.out.find("scene number 3\n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("Movies\n  ..\\mov\\gone.mov\n  -> not loaded\n  MoviesEnd\n"), std::string::npos)
+		<< r.out;
 	EXPECT_NE(r.err.find("ERROR: Unable to open '..\\mov\\gone.mov'!\n"), std::string::npos) << r.err;
 	EXPECT_NE(r.err.find("ERROR: Unexpected token 49 state 0!\n"), std::string::npos) << r.err;
+	EXPECT_NE(r.err.find("kvtool scene: the engine reported 2 errors and 0 warnings on its input\n"),
+			  std::string::npos)
+		<< r.err;
 }
 
 TEST_F(KvtoolSceneTest, BadArgumentsAndMissingFiles) {
 	ProcessResult r = runProcess({KVTOOL_BINARY, "scene"});
 	EXPECT_EQ(r.exitCode, 2);
-	EXPECT_EQ(r.err, "Usage: kvtool scene FILE.SCN\n");
+	EXPECT_NE(r.err.find("Usage: kvtool scene FILE.SCN\n"), std::string::npos) << r.err;
 	r = runProcess({KVTOOL_BINARY, "scene", dir.path() + "/SCN/NONE.SCN"});
 	EXPECT_EQ(r.exitCode, 1);
-	EXPECT_EQ(r.err, "kvtool scene: cannot read '" + dir.path() + "/SCN/NONE.SCN'\n");
+	EXPECT_EQ(r.err, "kvtool scene: '" + dir.path() + "/SCN/NONE.SCN': no such file\n");
 }
 
 } // namespace

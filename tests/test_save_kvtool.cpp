@@ -80,11 +80,11 @@ TEST_F(SaveKvtoolTest, RefusesADamagedOrMissingFile) {
 
 	r = runProcess({KVTOOL_BINARY, "save", rig.slotPath(9)});
 	EXPECT_EQ(r.exitCode, 1);
-	EXPECT_EQ(r.err, "kvtool save: '" + rig.slotPath(9) + "': cannot open\n");
+	EXPECT_EQ(r.err, "kvtool save: '" + rig.slotPath(9) + "': no such file\n");
 
 	r = runProcess({KVTOOL_BINARY, "save"});
 	EXPECT_EQ(r.exitCode, 2);
-	EXPECT_EQ(r.err, "Usage: kvtool save FILE\n");
+	EXPECT_NE(r.err.find("Usage: kvtool save FILE\n"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -144,6 +144,11 @@ void takeLine(const std::string &line, ChildOutcome *out, bool *afterDiagnostic)
 		out->fatalRegion = int(out->regions.size()) - 1;
 		return;
 	}
+	// The files a fatal check names after its line: the problem line already
+	// says which file the check stopped in.
+	if (!out->fatal.empty() && startsWith(line, "while reading '")) {
+		return;
+	}
 	// A message whose text ends in a line end has its "!" on a line alone.
 	if (continues && line == "!") {
 		return;

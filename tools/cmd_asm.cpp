@@ -1,6 +1,8 @@
 // kvtool asm IN.txt OUT.bin: assembles a script text into byte code.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 #include "script_asm.h"
@@ -8,24 +10,30 @@
 #include <cstdio>
 #include <string>
 
+// Text that may be a script: not another kind, nor a text of another kind.
+static bool mayBeScriptText(FileKind kind) {
+	return kind == kFileEmpty || kind == kFileScriptText || kind == kFileText || kind == kFileUnknown;
+}
+
 int cmdAsm(int argc, char *argv[]) {
-	if (argc != 2) {
-		return commandUsage("asm");
+	CommandInput input;
+	const int status = readCommandInput("asm", argc, argv, 2, 2, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	Bytes text;
-	if (!readFileBytes(argv[0], &text)) {
-		fprintf(stderr, "kvtool asm: cannot read '%s'\n", argv[0]);
-		return 1;
+	const char *name = input.name, *out = input.line.operands[1];
+	const Bytes &text = input.bytes;
+	const FileKind kind = input.kind;
+	if (!mayBeScriptText(kind)) {
+		return refuseKind("asm", name, kind, "script assembler text");
 	}
 	Bytes code;
 	std::string why;
 	if (!assembleScript(std::string(text.begin(), text.end()), &code, &why)) {
-		fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-		return 1;
+		return reportFailure("asm", name, why);
 	}
-	if (!writeFileBytes(argv[1], code)) {
-		fprintf(stderr, "kvtool asm: cannot write '%s'\n", argv[1]);
-		return 1;
+	if (!writeFileBytes(out, code)) {
+		return reportFailure("asm", out, "cannot write");
 	}
 	return 0;
 }

@@ -4,6 +4,7 @@
 // directory cannot be read, 2 on bad arguments.
 
 #include "check_data.h"
+#include "command_line.h"
 #include "commands.h"
 
 #include "game/game.h"
@@ -11,17 +12,10 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <getopt.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-static const char *const kCheckHelp =
-	"Reads every file the game's data names, from the startup scene through every scene exit,\n"
-	"with the engine's own loaders, and prints one line per file that is missing, damaged or\n"
-	"in a format the engine cannot play, then a summary. Status 0 when nothing is wrong.\n"
-	"  --musicpath DIR  the music tracks (default 'MUSIC', as for kv)\n";
 
 // The Game is built with its standard error stream shut: a missing startup
 // scene is one of the problems the check names itself.
@@ -47,32 +41,13 @@ static Game *makeGame(SystemStub *stub, const char *dataDir, const char *musicDi
 }
 
 int cmdCheck(int argc, char *argv[]) {
-	static const option kOptions[] = {
-		{"musicpath", required_argument, nullptr, 'm'},
-		{"help", no_argument, nullptr, 'h'},
-		{nullptr, 0, nullptr, 0},
-	};
-	std::vector<char *> args = {const_cast<char *>("kvtool check")};
-	args.insert(args.end(), argv, argv + argc);
-	const char *musicDir = "MUSIC";
-	optind = 0; // a fresh scan
-	opterr = 0;
-	for (int c; (c = getopt_long(int(args.size()), args.data(), ":h", kOptions, nullptr)) != -1;) {
-		switch (c) {
-		case 'm': musicDir = optarg; break;
-		case 'h': printf("Usage: kvtool check DATA_DIR [--musicpath DIR]\n%s", kCheckHelp); return 0;
-		case ':':
-			fprintf(stderr, "kvtool check: option '%s' needs a value\n", args[optind - 1]);
-			return commandUsage("check");
-		default:
-			fprintf(stderr, "kvtool check: unknown option '%s'\n", args[optind - 1]);
-			return commandUsage("check");
-		}
+	CommandLine line;
+	const int status = parseCommandLine("check", argc, argv, {{"musicpath", true}}, 1, 1, &line);
+	if (status != kRunCommand) {
+		return status;
 	}
-	if (optind != int(args.size()) - 1) {
-		return commandUsage("check");
-	}
-	const char *dataDir = args[optind];
+	const char *musicDir = line.values[0] ? line.values[0] : "MUSIC";
+	const char *dataDir = line.operands[0];
 	struct stat st;
 	if (stat(dataDir, &st) != 0 || !S_ISDIR(st.st_mode)) {
 		fprintf(stderr, "kvtool check: '%s' is not a directory\n", dataDir);

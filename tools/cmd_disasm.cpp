@@ -1,8 +1,11 @@
 // kvtool disasm FILE: prints the script of an object file (or a file of bare
 // byte code, such as a script dump or what kvtool asm wrote) in the text of
-// the script assembler.
+// the script assembler. A damaged object file prints the script when it
+// holds it whole, then names what is wrong, with status 1.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 #include "mov_reader.h"
@@ -28,24 +31,31 @@ struct ScriptFinder : MovVisitor {
 } // namespace
 
 int cmdDisasm(int argc, char *argv[]) {
-	if (argc != 1) {
-		return commandUsage("disasm");
+	CommandInput input;
+	const int status = readCommandInput("disasm", argc, argv, 1, 1, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	Bytes file;
-	if (!readFileBytes(argv[0], &file)) {
-		fprintf(stderr, "kvtool disasm: cannot read '%s'\n", argv[0]);
-		return 1;
+	const char *name = input.name;
+	const Bytes &file = input.bytes;
+	const FileKind kind = input.kind;
+	if (kind == kFileUnknown) {
+		fputs(disassembleScript(file).c_str(), stdout);
+		return 0;
 	}
-	Bytes script = file;
-	if (file.size() >= 2 && (file[0] | (file[1] << 8)) == kMovFormat) {
-		ScriptFinder finder;
-		walkMov(file, finder);
-		if (!finder.found) {
-			fprintf(stderr, "kvtool disasm: '%s' has no script section\n", argv[0]);
-			return 1;
-		}
-		script = finder.code;
+	if (kind != kFileMov) {
+		return refuseKind("disasm", name, kind, "an object file or script byte code");
 	}
-	fputs(disassembleScript(script).c_str(), stdout);
+	ScriptFinder finder;
+	const std::string problem = walkMov(file, finder);
+	if (finder.found) {
+		fputs(disassembleScript(finder.code).c_str(), stdout);
+	}
+	if (!problem.empty()) {
+		return reportFailure("disasm", name, problem);
+	}
+	if (!finder.found) {
+		return reportFailure("disasm", name, "has no script section");
+	}
 	return 0;
 }

@@ -4,7 +4,9 @@
 // advance as a lighter band, so that the width table can be checked by eye
 // against the glyph inside it.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 #include "png_image.h"
 
 #include "dialogue/font.h"
@@ -46,9 +48,10 @@ void drawCell(RgbaImage &img, int code) {
 } // namespace
 
 int cmdFont(int argc, char *argv[]) {
-	if (argc != 1) {
-		fputs("Usage: kvtool font OUT.png\n", stderr);
-		return 2;
+	CommandLine line;
+	const int status = parseCommandLine("font", argc, argv, {}, 1, 1, &line);
+	if (status != kRunCommand) {
+		return status;
 	}
 	RgbaImage img;
 	img.width = kColumns * kCell;
@@ -57,9 +60,8 @@ int cmdFont(int argc, char *argv[]) {
 	for (int code = 0; code < kFontGlyphCount; ++code) {
 		drawCell(img, code);
 	}
-	if (!writePng(argv[0], img)) {
-		fprintf(stderr, "kvtool font: '%s': cannot write\n", argv[0]);
-		return 1;
+	if (!writePng(line.operands[0], img)) {
+		return reportFailure("font", line.operands[0], "cannot write");
 	}
 	return 0;
 }

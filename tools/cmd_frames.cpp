@@ -5,7 +5,9 @@
 // nothing; one that ends early or damaged keeps the frames decoded so far
 // and exits with status 1.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 #include "png_image.h"
 
 #include "avi.h"
@@ -14,6 +16,7 @@
 #include "movies/avi_demuxer.h"
 #include "movies/cinepak_decoder.h"
 #include "shell/file.h"
+#include "shell/util.h"
 
 #include <sys/stat.h>
 
@@ -26,16 +29,22 @@
 static const int kMovieW = 320, kMovieH = 200;
 
 static int fail(const char *name, const char *what) {
-	fprintf(stderr, "kvtool frames: '%s': %s\n", name, what);
-	return 1;
+	return reportFailure("frames", name, what);
 }
 
 int cmdFrames(int argc, char *argv[]) {
-	if (argc != 2) {
-		return commandUsage("frames");
+	CommandInput input;
+	const int status = readCommandInput("frames", argc, argv, 2, 2, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	const char *name = argv[0];
-	const std::string outDir = argv[1];
+	const char *name = input.name;
+	const std::string outDir = input.line.operands[1];
+	const FileKind kind = input.kind;
+	if (kind != kFileAvi && kind != kFileUnknown) {
+		return refuseKind("frames", name, kind, "an AVI movie");
+	}
+	ReadingFileScope reading(name);
 	File f;
 	if (!f.open(name, "rb")) {
 		return fail(name, "cannot open");

@@ -1,9 +1,12 @@
-// kvtool info FILE: what a WGP, SPR, MOV, AVI or packed file holds.
+// kvtool info FILE: what a WGP, SPR, MOV, AVI, packed file or raw sprite
+// holds.
 //
 // The file is walked with bounded reads: whatever it holds, info prints what
 // it could read and names the first thing wrong, with status 1.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 #include "mov_reader.h"
@@ -14,6 +17,7 @@
 #include "resources/unpack.h"
 #include "resources/wgp.h"
 #include "shell/file.h"
+#include "shell/util.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,8 +25,7 @@
 #include <vector>
 
 static int fail(const char *name, const std::string &what) {
-	fprintf(stderr, "kvtool info: '%s': %s\n", name, what.c_str());
-	return 1;
+	return reportFailure("info", name, what);
 }
 
 static int infoWGP(const char *name) {
@@ -170,27 +173,29 @@ static int infoPacked(const char *name, const Bytes &file) {
 		}
 		return 0;
 	}
-	return fail(name, "not a WGP, SPR, MOV, AVI or packed file");
+	return fail(name, "not a WGP, SPR, MOV, AVI, packed or raw sprite file");
 }
 
 int cmdInfo(int argc, char *argv[]) {
-	if (argc != 1) {
-		return commandUsage("info");
+	CommandInput input;
+	const int status = readCommandInput("info", argc, argv, 1, 1, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	const char *name = argv[0];
-	Bytes file;
-	if (!readFileBytes(name, &file)) {
-		return fail(name, "cannot read");
-	}
-	if (file.size() >= 12 && memcmp(file.data(), "RIFF", 4) == 0 && memcmp(file.data() + 8, "AVI ", 4) == 0) {
-		return infoMovie(name);
-	}
-	const uint16_t format = file.size() >= 2 ? uint16_t(file[0] | (file[1] << 8)) : 0;
-	switch (format) {
-	case kWgpFormatBitmap:
-	case kWgpFormatPacked: return infoWGP(name);
-	case kSprFormat: return infoSPR(name, file);
-	case kMovFormat: return infoMOV(name, file);
-	default: return infoPacked(name, file);
+	const char *name = input.name;
+	const Bytes &file = input.bytes;
+	ReadingFileScope reading(name);
+	switch (const FileKind kind = input.kind) {
+	case kFileAvi: return infoMovie(name);
+	case kFileWgp: return infoWGP(name);
+	case kFileSpr: return infoSPR(name, file);
+	case kFileMov: return infoMOV(name, file);
+	case kFileRawSprite:
+		printf("raw sprite: %d x %d\n", rawSpriteWidth(file.data()), rawSpriteHeight(file.data()));
+		return 0;
+	case kFilePacked:
+	case kFileGlobalSprite:
+	case kFileUnknown: return infoPacked(name, file);
+	default: return refuseKind("info", name, kind, "a WGP, SPR, MOV, AVI, packed or raw sprite file");
 	}
 }

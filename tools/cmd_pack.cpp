@@ -1,6 +1,8 @@
 // kvtool pack IN OUT: the whole of IN as one packed stream.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 #include "packed.h"
@@ -8,21 +10,18 @@
 #include <cstdio>
 
 int cmdPack(int argc, char *argv[]) {
-	if (argc != 2) {
-		return commandUsage("pack");
+	CommandInput input;
+	const int status = readCommandInput("pack", argc, argv, 2, 2, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	Bytes in;
-	if (!readFileBytes(argv[0], &in)) {
-		fprintf(stderr, "kvtool pack: cannot read '%s'\n", argv[0]);
-		return 1;
-	}
+	const char *name = input.name, *out = input.line.operands[1];
+	const Bytes &in = input.bytes;
 	if (in.size() > 0xFFFFFFFFu) {
-		fprintf(stderr, "kvtool pack: '%s' is too large for a packed stream\n", argv[0]);
-		return 1;
+		return reportFailure("pack", name, "too large for a packed stream");
 	}
-	if (!writeFileBytes(argv[1], packData(in))) {
-		fprintf(stderr, "kvtool pack: cannot write '%s'\n", argv[1]);
-		return 1;
+	if (!writeFileBytes(out, packData(in))) {
+		return reportFailure("pack", out, "cannot write");
 	}
 	return 0;
 }

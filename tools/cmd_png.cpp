@@ -1,9 +1,11 @@
 // kvtool png FILE OUT.png [PALETTE.WGP]: a background with its palette, or
 // a sheet of a sprite file's frames (one row per motion; index 0 is
-// transparent) or of one packed sprite, in the palette of PALETTE.WGP or a
-// grey ramp.
+// transparent), of a global sprite file's sprites (sixteen a row), or of one
+// packed or raw sprite, in the palette of PALETTE.WGP or a grey ramp.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 #include "png_image.h"
 
 #include "bytes.h"
@@ -14,6 +16,7 @@
 #include "resources/unpack.h"
 #include "resources/wgp.h"
 #include "shell/file.h"
+#include "shell/util.h"
 
 #include <cstdio>
 #include <string>
@@ -24,13 +27,13 @@ namespace {
 typedef uint8_t Palette[256][3];
 
 int fail(const char *name, const std::string &what) {
-	fprintf(stderr, "kvtool png: '%s': %s\n", name, what.c_str());
-	return 1;
+	return reportFailure("png", name, what);
 }
 
 // The whole background file as the engine loads it; false (reported) when
 // it is not one.
 bool loadBackground(const char *name, std::vector<uint8_t> *buf, WgpInfo *info) {
+	ReadingFileScope reading(name);
 	File f;
 	if (!f.open(name, "rb")) {
 		fail(name, "cannot open");
@@ -165,44 +168,102 @@ bool readSprSheet(const char *name, const Bytes &file, Sheet *sheet) {
 	}
 }
 
-} // namespace
-
-int cmdPng(int argc, char *argv[]) {
-	if (argc != 2 && argc != 3) {
-		return commandUsage("png");
-	}
-	const char *name = argv[0];
-	Bytes file;
-	if (!readFileBytes(name, &file)) {
-		return fail(name, "cannot read");
-	}
-	const uint16_t format = file.size() >= 2 ? uint16_t(file[0] | (file[1] << 8)) : 0;
-	if (format == kWgpFormatBitmap || format == kWgpFormatPacked) {
-		return pngBackground(name, argv[1]);
-	}
-	Palette pal;
+// The palette of PALETTE.WGP, or a grey ramp without one; false (reported)
+// when the file is no usable background.
+bool loadPalette(const char *name, Palette pal) {
 	for (int i = 0; i < 256; ++i) {
 		pal[i][0] = pal[i][1] = pal[i][2] = uint8_t(i);
 	}
-	if (argc == 3) {
-		std::vector<uint8_t> buf;
-		WgpInfo info;
-		if (!loadBackground(argv[2], &buf, &info)) {
-			return 1;
-		}
-		takePalette(buf, pal);
+	if (!name) {
+		return true;
 	}
+	Bytes file;
+	if (!readInputFile("png", name, &file)) {
+		return false;
+	}
+	if (fileKind(file) != kFileWgp) {
+		refuseKind("png", name, fileKind(file), "a WGP picture");
+		return false;
+	}
+	std::vector<uint8_t> buf;
+	WgpInfo info;
+	if (!loadBackground(name, &buf, &info)) {
+		return false;
+	}
+	takePalette(buf, pal);
+	return true;
+}
+
+// A global sprite file's stream holds raw sprites back to back: sixteen a
+// row.
+bool readGlobalSheet(const char *name, const Bytes &file, Sheet *sheet) {
+	const uint8_t *stream = file.data() + kGlobalFileStreamOffset;
+	const size_t size = file.size() - kGlobalFileStreamOffset;
+	PackedStreamHeader hdr;
+	readPackedStreamHeader(stream, size, &hdr); // the kind says the header is there and believable
+	Bytes sprites(hdr.unpackedSize);
+	const UnpackResult r = unpackStream(stream, size, sprites.data(), sprites.size(), 0, kChecksumReport);
+	if (r.status != kUnpackOk) {
+		fail(name, unpackStatusText(r.status));
+		return false;
+	}
+	for (size_t at = 0, n = 0; at < r.written; ++n) {
+		uint32_t spriteSize = 0;
+		if (!rawSpriteFits(&sprites[at], r.written - at, &spriteSize)) {
+			fail(name, "sprite " + std::to_string(n) + " is cut short");
+			return false;
+		}
+		if (n % 16 == 0) {
+			sheet->rows.emplace_back();
+		}
+		sheet->rows.back().push_back(Bytes(sprites.begin() + at, sprites.begin() + at + spriteSize));
+		at += spriteSize;
+	}
+	return true;
+}
+
+// A sprite file, a global sprite file, a raw sprite or a packed one as a
+// sheet.
+bool readSheet(const char *name, const Bytes &file, FileKind kind, Sheet *sheet) {
+	ReadingFileScope reading(name);
+	switch (kind) {
+	case kFileSpr: return readSprSheet(name, file, sheet);
+	case kFileGlobalSprite: return readGlobalSheet(name, file, sheet);
+	case kFileRawSprite: sheet->rows.push_back({file}); return true;
+	default: break;
+	}
+	sheet->rows.emplace_back();
+	std::string why;
+	if (!addSprite(file.data(), file.size(), &sheet->rows.back(), &why)) {
+		fail(name, "neither a background, a sprite file nor a packed sprite: " + why);
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+int cmdPng(int argc, char *argv[]) {
+	CommandInput input;
+	const int status = readCommandInput("png", argc, argv, 2, 3, &input);
+	if (status != kRunCommand) {
+		return status;
+	}
+	const char *name = input.name, *out = input.line.operands[1];
+	const char *paletteFile = input.line.operands.size() > 2 ? input.line.operands[2] : nullptr;
+	const Bytes &file = input.bytes;
+	const FileKind kind = input.kind;
+	if (kind == kFileWgp) {
+		return pngBackground(name, out);
+	}
+	if (kind != kFileSpr && kind != kFilePacked && kind != kFileGlobalSprite && kind != kFileRawSprite &&
+		kind != kFileUnknown) {
+		return refuseKind("png", name, kind, "a WGP picture, an SPR sprite file or a packed sprite");
+	}
+	Palette pal;
 	Sheet sheet;
-	if (format == kSprFormat) {
-		if (!readSprSheet(name, file, &sheet)) {
-			return 1;
-		}
-	} else {
-		sheet.rows.emplace_back();
-		std::string why;
-		if (!addSprite(file.data(), file.size(), &sheet.rows.back(), &why)) {
-			return fail(name, "neither a background, a sprite file nor a packed sprite: " + why);
-		}
+	if (!loadPalette(paletteFile, pal) || !readSheet(name, file, kind, &sheet)) {
+		return 1;
 	}
-	return writePng(argv[1], sheet.draw(pal)) ? 0 : fail(argv[1], "cannot write");
+	return writePng(out, sheet.draw(pal)) ? 0 : fail(out, "cannot write");
 }

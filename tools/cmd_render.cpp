@@ -16,8 +16,12 @@
 // A game that waits for input the taps never give ends the render with
 // status 1 and no picture: at a title picture, with a message that names it
 // and the taps of Return to add; in a frame of the game, with the frame.
+// A render during which the engine reported a missing or damaged file still
+// writes its picture, with status 1 (kvtool's main).
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 #include "png_image.h"
 #include "render_platform.h"
 
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,8 +76,9 @@ void setKey(InputState &in, const KeyName &k, bool down) {
 	}
 }
 
-// Schedules the taps of LIST; false (reported) on a malformed item.
-bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
+// Schedules the taps of LIST; false, with the item in *bad, on a malformed
+// one.
+bool scheduleKeys(SystemStub_Headless &stub, const char *list, std::string *bad) {
 	std::string items(list);
 	size_t start = 0;
 	while (start < items.size()) {
@@ -87,10 +93,7 @@ bool scheduleKeys(SystemStub_Headless &stub, const char *list) {
 		char *end = nullptr;
 		const long n = (at == std::string::npos) ? -1 : strtol(item.c_str() + at + 1, &end, 10);
 		if (!key || n < 0 || n > 1000000 || !end || *end) {
-			fprintf(stderr,
-					"kvtool render: bad key '%s' (KEY@N, KEY one of return, space, shift, tab, ctrl, "
-					"escape, up, down, left, right)\n",
-					item.c_str());
+			*bad = item;
 			return false;
 		}
 		stub.at(int(n), [key](SystemStub_Headless &s) { setKey(s._input, *key, true); });
@@ -116,37 +119,53 @@ void reportMissedTaps(const char *dataDir, const char *keys,
 	}
 }
 
+enum RenderOption { kOptionFrames, kOptionKeys, kOptionHalf };
+const std::vector<CommandOption> kRenderOptions = {{"frames", true}, {"keys", true}, {"half", false}};
+
+// False (reported) when the data directory is not one.
+bool checkDataDir(const char *dataDir) {
+	std::error_code ec;
+	const std::filesystem::file_status st = std::filesystem::status(dataDir, ec);
+	if (st.type() == std::filesystem::file_type::not_found) {
+		reportFailure("render", dataDir, "no such directory");
+		return false;
+	}
+	if (st.type() != std::filesystem::file_type::directory) {
+		reportFailure("render", dataDir, "not a directory");
+		return false;
+	}
+	return true;
+}
+
 } // namespace
 
 int cmdRender(int argc, char *argv[]) {
-	const char *dataDir = nullptr, *out = nullptr, *keys = nullptr;
+	CommandLine line;
+	const int status = parseCommandLine("render", argc, argv, kRenderOptions, 2, 2, &line);
+	if (status != kRunCommand) {
+		return status;
+	}
+	const char *dataDir = line.operands[0], *out = line.operands[1];
+	const char *keys = line.values[kOptionKeys];
+	const bool half = line.values[kOptionHalf] != nullptr;
 	long frames = 1;
-	bool half = false;
-	for (int i = 0; i < argc; ++i) {
-		if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-			char *end = nullptr;
-			frames = strtol(argv[++i], &end, 10);
-			if (*end || frames < 0 || frames > 1000000) {
-				return commandUsage("render");
-			}
-		} else if (strcmp(argv[i], "--keys") == 0 && i + 1 < argc) {
-			keys = argv[++i];
-		} else if (strcmp(argv[i], "--half") == 0) {
-			half = true;
-		} else if (!dataDir) {
-			dataDir = argv[i];
-		} else if (!out) {
-			out = argv[i];
-		} else {
-			return commandUsage("render");
+	if (const char *value = line.values[kOptionFrames]) {
+		char *end = nullptr;
+		frames = strtol(value, &end, 10);
+		if (!*value || *end || frames < 0 || frames > 1000000) {
+			return badArguments("render", std::string("--frames takes a number from 0 to 1000000, not '") +
+											  value + "'");
 		}
 	}
-	if (!dataDir || !out) {
-		return commandUsage("render");
-	}
 	RenderPlatform stub;
-	if (keys && !scheduleKeys(stub, keys)) {
-		return 2;
+	std::string badKey;
+	if (keys && !scheduleKeys(stub, keys, &badKey)) {
+		return badArguments("render", "bad key '" + badKey +
+										  "' in --keys (KEY@N, KEY one of return, space, shift, tab, ctrl, "
+										  "escape, up, down, left, right)");
+	}
+	if (!checkDataDir(dataDir)) {
+		return 1;
 	}
 	Game game(&stub, dataDir, ".", "MUSIC");
 	if (!game._startupScene) {

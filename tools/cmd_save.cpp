@@ -4,11 +4,15 @@
 // scene description. The file is checked by the engine's own reader,
 // so a file the game would refuse is refused here with the same reason.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "saveload/save_file.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 static void printVariables(const char *title, const int16_t *vars, int count) {
 	printf("%s:", title);
@@ -71,16 +75,22 @@ static void printBag(const SaveFile &s) {
 }
 
 int cmdSave(int argc, char *argv[]) {
-	if (argc != 1) {
-		fputs("Usage: kvtool save FILE\n", stderr);
-		return 2;
+	CommandInput input;
+	const int status = readCommandInput("save", argc, argv, 1, 1, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	const char *name = argv[0];
-	SaveFile s;
+	const char *name = input.name;
+	const FileKind kind = input.kind;
+	if (kind != kFileSave && kind != kFileUnknown) {
+		return refuseKind("save", name, kind, "a saved game");
+	}
+	std::unique_ptr<SaveFile> saved(new SaveFile);
+	SaveFile &s = *saved;
 	char why[160] = "";
 	switch (loadSaveFile(name, &s, why, sizeof(why))) {
-	case kSaveMissing: fprintf(stderr, "kvtool save: '%s': cannot open\n", name); return 1;
-	case kSaveDamaged: fprintf(stderr, "kvtool save: '%s': damaged: %s\n", name, why); return 1;
+	case kSaveMissing: return reportFailure("save", name, "cannot open");
+	case kSaveDamaged: return reportFailure("save", name, std::string("damaged: ") + why);
 	case kSaveLoaded: break;
 	}
 	printf("scene '%s'\n", s.sceneName);

@@ -7,8 +7,13 @@
 // files, backgrounds and bag pictures it names are really loaded, as the game
 // would; a file anywhere else is parsed alone in a temporary data directory,
 // where everything it names is missing. No music is played.
+//
+// A message of the engine makes the status 1 (kvtool's main); a file that is
+// not text of a scene is refused before the parser sees it.
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 #include "temp_dir.h"
@@ -16,6 +21,7 @@
 #include "game/game.h"
 #include "parsers/parser_scn.h"
 #include "platform/systemstub_headless.h"
+#include "shell/util.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,28 +84,40 @@ static bool makeLoneSceneDir(const TempDir &dir, const fs::path &scene) {
 	return !ec && writeFileBytes((scn / "-01.SCN").string(), Bytes());
 }
 
+// Text, or no kind kvtool knows (a damaged text the parser then reads as
+// far as it can), but no other kind, no dialogue description, and not
+// nothing.
+static bool mayBeScene(FileKind kind) {
+	return kind == kFileUnknown || (isTextKind(kind) && kind != kFileDialogueText);
+}
+
 int cmdScene(int argc, char *argv[]) {
-	if (argc != 1) {
-		return commandUsage("scene");
+	CommandInput input;
+	const int status = readCommandInput("scene", argc, argv, 1, 1, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	const fs::path scene(argv[0]);
+	const char *name = input.name;
+	const FileKind kind = input.kind;
+	if (!mayBeScene(kind)) {
+		return refuseKind("scene", name, kind, "a scene description");
+	}
+	const fs::path scene(name);
 	std::error_code ec;
-	if (!fs::is_regular_file(scene, ec)) {
-		fprintf(stderr, "kvtool scene: cannot read '%s'\n", argv[0]);
-		return 1;
-	}
 	const fs::path folder = fs::absolute(scene, ec).parent_path();
 	std::string dataPath;
 	std::unique_ptr<TempDir> lone;
+	// Named by a fatal check, beside the copy the lone parse reads.
+	std::unique_ptr<ReadingFileScope> reading;
 	if (strcasecmp(folder.filename().c_str(), "SCN") == 0) {
 		dataPath = folder.parent_path().string();
 	} else {
 		lone.reset(new TempDir("kvtool-scene"));
 		if (!makeLoneSceneDir(*lone, scene)) {
-			fprintf(stderr, "kvtool scene: cannot make a temporary data directory for '%s'\n", argv[0]);
-			return 1;
+			return reportFailure("scene", name, "cannot make a temporary data directory for it");
 		}
 		dataPath = lone->path();
+		reading.reset(new ReadingFileScope(name));
 	}
 	// A music folder that does not exist: the scene's music is named, not played.
 	const std::string noMusic = dataPath + "/.kvtool-no-music";

@@ -1,48 +1,56 @@
-// kvtool unpack IN OUT: one packed stream, unpacked.
+// kvtool unpack IN OUT: one packed stream, unpacked (a global sprite file's
+// stream after its two first bytes).
 
+#include "command_line.h"
 #include "commands.h"
+#include "input_file.h"
 
 #include "bytes.h"
 
+#include "resources/resource.h"
 #include "resources/unpack.h"
+#include "shell/util.h"
 
 #include <cstdio>
 
 int cmdUnpack(int argc, char *argv[]) {
-	if (argc != 2) {
-		return commandUsage("unpack");
+	CommandInput input;
+	const int status = readCommandInput("unpack", argc, argv, 2, 2, &input);
+	if (status != kRunCommand) {
+		return status;
 	}
-	const char *name = argv[0];
-	Bytes in;
-	if (!readFileBytes(name, &in)) {
-		fprintf(stderr, "kvtool unpack: cannot read '%s'\n", name);
-		return 1;
+	const char *name = input.name, *out = input.line.operands[1];
+	const Bytes &in = input.bytes;
+	const FileKind kind = input.kind;
+	if (kind != kFilePacked && kind != kFileGlobalSprite && kind != kFileUnknown) {
+		return refuseKind("unpack", name, kind, "a packed stream");
 	}
+	ReadingFileScope reading(name);
+	const uint8_t *stream = in.data() + (kind == kFileGlobalSprite ? kGlobalFileStreamOffset : 0);
+	const size_t size = in.size() - size_t(stream - in.data());
 	PackedStreamHeader hdr;
-	if (!readPackedStreamHeader(in.data(), in.size(), &hdr) || packedStreamSize(hdr) > in.size()) {
-		fprintf(stderr, "kvtool unpack: '%s': %s\n", name, unpackStatusText(kUnpackTruncated));
-		return 1;
+	if (!readPackedStreamHeader(stream, size, &hdr) || packedStreamSize(hdr) > size) {
+		return reportFailure("unpack", name, unpackStatusText(kUnpackTruncated));
 	}
 	// A header announcing more than its units can give is not believed, and
 	// nothing that large is allocated.
 	if (hdr.unpackedSize > packedStreamMaxUnpackedSize(hdr)) {
-		fprintf(stderr, "kvtool unpack: '%s': %u bytes cannot come from %u units\n", name, hdr.unpackedSize,
-				hdr.units);
-		return 1;
+		return reportFailure("unpack", name,
+							 std::to_string(hdr.unpackedSize) + " bytes cannot come from " +
+								 std::to_string(hdr.units) + " units");
 	}
-	Bytes out(hdr.unpackedSize);
-	const UnpackResult r = unpackStream(in.data(), in.size(), out.data(), out.size(), 0, kChecksumReport);
+	Bytes data(hdr.unpackedSize);
+	const UnpackResult r = unpackStream(stream, size, data.data(), data.size(), 0, kChecksumReport);
 	if (r.status != kUnpackOk) {
-		fprintf(stderr, "kvtool unpack: '%s': %s\n", name, unpackStatusText(r.status));
-		return 1;
+		return reportFailure("unpack", name, unpackStatusText(r.status));
 	}
 	if (r.written != r.unpackedSize) {
-		fprintf(stderr, "kvtool unpack: '%s' gives %u of its %u bytes\n", name, r.written, r.unpackedSize);
-		return 1;
+		return reportFailure("unpack", name,
+							 "gives " + std::to_string(r.written) + " of its " +
+								 std::to_string(r.unpackedSize) + " bytes");
 	}
-	if (!writeFileBytes(argv[1], out)) {
-		fprintf(stderr, "kvtool unpack: cannot write '%s'\n", argv[1]);
-		return 1;
+	if (!writeFileBytes(out, data)) {
+		return reportFailure("unpack", out, "cannot write");
 	}
 	return 0;
 }

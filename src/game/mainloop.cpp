@@ -144,6 +144,7 @@ void Game::playMovie(const char *name) {
 	snprintf(path, len, "%s/%s", _dataPath, name);
 	File f;
 	if (f.open(path, "rb")) {
+		ReadingFileScope reading(path);
 		_stub->fillRect(0, 0, kScreenWidth, kScreenHeight, 0);
 		_stub->presentScreen();
 		_mixer->closeAudio();

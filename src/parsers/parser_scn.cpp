@@ -293,8 +293,15 @@ static void parse_Movies(Game &g, int token) {
 		g._loadDataState = kLoadDataBackground;
 		s_parser.moviesLoaded = true;
 	}
-	trace("  -> loaded: animation %d", g._animationsCount);
+	// Told after the load: a refused file adds no animation, and the
+	// loader's messages come first.
+	const int animation = g._animationsCount;
 	g.loadMOV(name);
+	if (g._animationsCount > animation) {
+		trace("  -> loaded: animation %d", animation);
+	} else {
+		trace("  -> not loaded");
+	}
 }
 
 // State 2: the bag objects the scene grants

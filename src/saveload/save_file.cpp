@@ -442,6 +442,7 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count) {
 }
 
 SaveLoadResult loadSaveFile(const char *path, SaveFile *s, char *why, size_t whySize) {
+	ReadingFileScope reading(path);
 	File f;
 	if (!f.open(path, "rb")) {
 		return kSaveMissing;

@@ -134,6 +134,8 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 	if (i >= 0) {
 		File *f = new File;
 		if (f->open(_impl->_filesList[i], "rb")) {
+			// Until close: the list entry lives as long as the FileSystem.
+			beginReadingFile(f, _impl->_filesList[i]);
 			return f;
 		}
 		delete f;
@@ -146,6 +148,7 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 
 void FileSystem::close(File *f) {
 	if (f) {
+		endReadingFile(f);
 		f->close();
 		delete f;
 	}

@@ -45,6 +45,7 @@ public:
 	const char *relativePath(const char *name) const;
 	// Opens a game file for reading; null when it is missing or cannot be
 	// opened, reported with "Unable to open '%s'" when errorIfMissing is set.
+	// Until close, a fatal check names the file (beginReadingFile).
 	File *open(const char *name, bool errorIfMissing);
 	void close(File *f);
 

@@ -1,5 +1,6 @@
 #include "shell/util.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,23 @@ void setDiagnosticsQuiet(bool quiet) {
 	s_diagnosticsQuiet = quiet;
 }
 #endif
+
+// The mixer's thread may report too.
+static std::atomic<int> s_errorCount(0);
+static std::atomic<int> s_warningCount(0);
+
+namespace {
+
+struct ReadingFile {
+	const void *key;
+	const char *path;
+};
+
+// Innermost last.
+thread_local ReadingFile t_readingFiles[kMaxReadingFiles];
+thread_local int t_readingFilesCount = 0;
+
+} // namespace
 
 // Formats one diagnostic line. vsnprintf never writes past the buffer: an
 // over-long text is cut at kDiagnosticBufferSize - 1 characters.
@@ -39,6 +57,7 @@ void error(const char *msg, ...) {
 	va_start(va, msg);
 	report(stderr, "ERROR: ", "!", msg, va);
 	va_end(va);
+	++s_errorCount;
 }
 
 void warning(const char *msg, ...) {
@@ -46,6 +65,7 @@ void warning(const char *msg, ...) {
 	va_start(va, msg);
 	report(stderr, "WARNING: ", "!", msg, va);
 	va_end(va);
+	++s_warningCount;
 }
 
 // The name in brackets is the function itself, not the macro of the header.
@@ -59,6 +79,33 @@ void(debug)(int mask, const char *msg, ...) {
 	va_end(va);
 }
 
+int diagnosticErrorCount() {
+	return s_errorCount;
+}
+
+int diagnosticWarningCount() {
+	return s_warningCount;
+}
+
+void beginReadingFile(const void *key, const char *path) {
+	if (t_readingFilesCount < kMaxReadingFiles) {
+		t_readingFiles[t_readingFilesCount++] = {key, path};
+	}
+}
+
+// A key never recorded (it came beyond the limit) ends nothing.
+void endReadingFile(const void *key) {
+	for (int i = t_readingFilesCount - 1; i >= 0; --i) {
+		if (t_readingFiles[i].key == key) {
+			for (int j = i + 1; j < t_readingFilesCount; ++j) {
+				t_readingFiles[j - 1] = t_readingFiles[j];
+			}
+			--t_readingFilesCount;
+			return;
+		}
+	}
+}
+
 void fatalCheckFailed(const char *condition, const char *function) {
 #ifdef KV_FUZZ_HOOKS
 	if (s_fatalCheckHandler) {
@@ -66,6 +113,9 @@ void fatalCheckFailed(const char *condition, const char *function) {
 	}
 #endif
 	fprintf(stderr, "Assertion failed: '%s' in %s\n", condition, function);
+	for (int i = t_readingFilesCount - 1; i >= 0; --i) {
+		fprintf(stderr, "while reading '%s'\n", t_readingFiles[i].path);
+	}
 	fflush(stderr);
 	exit(EXIT_FAILURE);
 }

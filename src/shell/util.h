@@ -4,7 +4,8 @@
 // debug() prints only when its channel is enabled in g_debugMask, and formats
 // nothing otherwise. KV_CHECK states an invariant: when it does not hold the
 // program prints the condition text and the function that tested it, then
-// ends with a failure status (exit handlers still run).
+// ends with a failure status (exit handlers still run), naming the files
+// being read at the time.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,29 @@ void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)))
 // The channel is tested before the call: a message of a disabled channel
 // costs one test, and its arguments are not even evaluated.
 #define debug(mask, ...) ((((mask)&g_debugMask) != 0) ? debug((mask), __VA_ARGS__) : (void)0)
+
+// How many errors and warnings were reported so far in this process, so
+// that a tool can tell whether the files it gave the engine were sound.
+int diagnosticErrorCount();
+int diagnosticWarningCount();
+
+// The files being read, named by the message of a fatal check ("while
+// reading 'PATH'", innermost first). A loader names the file for as long as
+// it reads it, under a key of its own (the File, or a ReadingFileScope).
+// Readings nest and may end in any order; beyond kMaxReadingFiles at once
+// the deeper ones go unnamed. The path is not copied: it must outlive the
+// reading. Nothing is allocated. Each thread has its own list.
+static const int kMaxReadingFiles = 8;
+void beginReadingFile(const void *key, const char *path);
+void endReadingFile(const void *key);
+
+class ReadingFileScope {
+public:
+	explicit ReadingFileScope(const char *path) { beginReadingFile(this, path); }
+	~ReadingFileScope() { endReadingFile(this); }
+	ReadingFileScope(const ReadingFileScope &) = delete;
+	ReadingFileScope &operator=(const ReadingFileScope &) = delete;
+};
 
 [[noreturn]] void fatalCheckFailed(const char *condition, const char *function);
 
