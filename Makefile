@@ -34,12 +34,13 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 # The player's command: kv and the sample game only (no tests, no
-# benchmarks); DATA=dir (and MUSIC=dir) plays another data directory.
+# benchmarks); DATA=dir (and MUSIC=dir) plays another data directory. Saves
+# go to the working folder, as they always did from the checkout.
 run:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
-	./build/kv $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
+	./build/kv --savepath=. $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
 
 # The layout check and the ThreadSanitizer run come first, so that the last
 # summary is the whole suite's.
