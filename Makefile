@@ -5,12 +5,16 @@
 RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
-PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format \
+	desktop-file-utils appstream man-db
+# What make deb needs beyond building.
+DEB_PACKAGES := dpkg-dev debhelper lintian
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 DATA ?=
 MUSIC ?=
 
-.PHONY: all build deps install-packages run test tsan format format-check bench clean
+.PHONY: all build deps install-packages run test tsan format format-check bench clean install uninstall deb
 
 all: build
 
@@ -41,6 +45,28 @@ run:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
 	./build/kv --savepath=. $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
+
+# kv, kvtool, the manual pages, the desktop entry, its icons, the metainfo
+# and the sample game into PREFIX (DESTDIR is honoured); make uninstall, with
+# the same DESTDIR, takes away everything the last install put there.
+install:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target kv kvtool sample icons
+	cmake --install build --prefix $(PREFIX)
+
+uninstall:
+	cmake --build build --target uninstall
+
+# The Debian package, built from a copy of the tree in build-deb/ (where the
+# .deb lands, beside the copy), then judged by lintian.
+deb:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(DEB_PACKAGES)"
+	rm -rf build-deb && mkdir -p build-deb/kv
+	tar -c --exclude-vcs --anchored --exclude='./build*' --exclude='./obj-*' --exclude=./debian/tmp \
+		--exclude=./debian/kv --exclude='./debian/.debhelper' -f - . | tar -x -C build-deb/kv
+	cd build-deb/kv && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	lintian --fail-on error build-deb/*.changes
 
 # The layout check and the ThreadSanitizer run come first, so that the last
 # summary is the whole suite's.
@@ -78,4 +104,4 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-deb
