@@ -5,7 +5,11 @@
 RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
-PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format \
+	desktop-file-utils appstream man-db
+# What make deb needs beyond building.
+DEB_PACKAGES := dpkg-dev debhelper lintian
+PREFIX ?= /usr/local
 # libFuzzer: clang and its runtime (fuzz/).
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 PACKAGES += $(FUZZ_PACKAGES)
@@ -16,7 +20,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 MUSIC ?=
 
-.PHONY: all build deps install-packages run test tsan format format-check bench clean \
+.PHONY: all build deps install-packages run test tsan format format-check bench clean install uninstall deb \
 	fuzz-build fuzz fuzz-smoke
 
 all: build
@@ -41,12 +45,35 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 # The player's command: kv and the sample game only (no tests, no
-# benchmarks); DATA=dir (and MUSIC=dir) plays another data directory.
+# benchmarks); DATA=dir (and MUSIC=dir) plays another data directory. Saves
+# go to the working folder, as they always did from the checkout.
 run:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
-	./build/kv $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
+	./build/kv --savepath=. $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
+
+# kv, kvtool, the manual pages, the desktop entry, its icons, the metainfo
+# and the sample game into PREFIX (DESTDIR is honoured); make uninstall, with
+# the same DESTDIR, takes away everything the last install put there.
+install:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target kv kvtool sample icons
+	cmake --install build --prefix $(PREFIX)
+
+uninstall:
+	cmake --build build --target uninstall
+
+# The Debian package, built from a copy of the tree in build-deb/ (where the
+# .deb lands, beside the copy), then judged by lintian.
+deb:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(DEB_PACKAGES)"
+	rm -rf build-deb && mkdir -p build-deb/kv
+	tar -c --exclude-vcs --anchored --exclude='./build*' --exclude='./obj-*' --exclude=./debian/tmp \
+		--exclude=./debian/kv --exclude='./debian/.debhelper' -f - . | tar -x -C build-deb/kv
+	cd build-deb/kv && dpkg-buildpackage -us -uc -b -j$(JOBS)
+	lintian --fail-on error build-deb/*.changes
 
 # The layout check and the ThreadSanitizer run come first, so that the last
 # summary is the whole suite's.
@@ -99,4 +126,4 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-deb

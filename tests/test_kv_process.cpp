@@ -16,10 +16,18 @@ namespace {
 const char *const kUsage = "Kavelto\n"
 						   "Usage: kv [OPTIONS]...\n"
 						   "  --datapath=PATH   Path to data files (default 'DATA')\n"
-						   "  --savepath=PATH   Path to save files (default '.')\n"
+						   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
 						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
 
-const std::vector<std::string> kDummySdl = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+// SDL's dummy drivers, and a home of the tests' own: a kv that saves never
+// writes into the real one.
+const std::vector<std::string> &dummySdl() {
+	static const TempDir home("kv-home");
+	static const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+												 "HOME=" + home.path(),
+												 "XDG_DATA_HOME=" + home.path() + "/data"};
+	return env;
+}
 
 bool sanitizerSpoke(const ProcessResult &r) {
 	return r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos;
@@ -27,18 +35,18 @@ bool sanitizerSpoke(const ProcessResult &r) {
 
 TEST(KvProcess, BadCommandLinesPrintTheUsage) {
 	for (const char *arg : {"--bogus", "-", "--", "--datapath", "x"}) {
-		const ProcessResult r = runProcess({KV_BINARY, arg}, kDummySdl);
+		const ProcessResult r = runProcess({KV_BINARY, arg}, dummySdl());
 		EXPECT_EQ(r.exitCode, 0) << arg;
 		EXPECT_EQ(r.out, kUsage) << arg;
 		EXPECT_EQ(r.err, "") << arg;
 	}
-	const ProcessResult later = runProcess({KV_BINARY, "--datapath=/nonexistent", "--what"}, kDummySdl);
+	const ProcessResult later = runProcess({KV_BINARY, "--datapath=/nonexistent", "--what"}, dummySdl());
 	EXPECT_EQ(later.exitCode, 0);
 	EXPECT_EQ(later.out, kUsage);
 }
 
 TEST(KvProcess, MissingStartupSceneEndsWithFailure) {
-	const ProcessResult r = runProcess({KV_BINARY, "--datapath=/nonexistent"}, kDummySdl);
+	const ProcessResult r = runProcess({KV_BINARY, "--datapath=/nonexistent"}, dummySdl());
 	EXPECT_NE(r.exitCode, 0);
 	EXPECT_EQ(r.signal, 0);
 	EXPECT_EQ(r.err, "ERROR: Unable to find startup scene file!\n");
@@ -52,7 +60,7 @@ TEST(KvProcess, DefaultDataPathIsDATA) {
 	// Run from a folder whose DATA/ holds a startup scene: kv finds it
 	// without options, gets past the message and fails on the empty scene.
 	const ProcessResult r = runProcess(
-		{"/bin/sh", "-c", std::string("cd '") + dir.path() + "' && exec " + KV_BINARY}, kDummySdl, 10000);
+		{"/bin/sh", "-c", std::string("cd '") + dir.path() + "' && exec " + KV_BINARY}, dummySdl(), 10000);
 	EXPECT_EQ(r.err.find("Unable to find startup scene file"), std::string::npos) << r.err;
 	EXPECT_NE(r.err.find("'_sceneObjectsCount != 0'"), std::string::npos) << r.err;
 	EXPECT_NE(r.exitCode, 0);
@@ -62,7 +70,7 @@ TEST(KvProcess, DefaultDataPathIsDATA) {
 TEST(KvProcess, EmptySceneStopsAtTheFatalCheckCleanly) {
 	TempDir dir;
 	dir.write("game/scn/_01.scn", "");
-	const ProcessResult r = runProcess({KV_BINARY, "--datapath=" + dir.path() + "/game"}, kDummySdl, 10000);
+	const ProcessResult r = runProcess({KV_BINARY, "--datapath=" + dir.path() + "/game"}, dummySdl(), 10000);
 	EXPECT_EQ(r.exitCode, 1);
 	EXPECT_EQ(r.signal, 0);
 	EXPECT_NE(r.err.find("Assertion failed: '_sceneObjectsCount != 0' in switchScene"), std::string::npos)
@@ -113,7 +121,7 @@ TEST(KvProcess, QuitDuringALongMovieFrameEndsAtOnce) {
 							   "&& break; sleep 0.05; done; "
 							   "sleep 0.3; start=$(date +%s%N); kill -TERM $pid; wait $pid; "
 							   "echo $? $(( ($(date +%s%N) - start) / 1000000 ))";
-	const ProcessResult r = runProcess({"/bin/sh", "-c", script, KV_BINARY}, kDummySdl, 20000);
+	const ProcessResult r = runProcess({"/bin/sh", "-c", script, KV_BINARY}, dummySdl(), 20000);
 	int status = -1;
 	long endedMs = -1;
 	ASSERT_EQ(sscanf(r.out.c_str(), "%d %ld", &status, &endedMs), 2) << r.out << r.err;

@@ -220,11 +220,15 @@ class KvInWindow {
 public:
 	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log)
 		: _display(display) {
-		std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-										"ASAN_OPTIONS=detect_leaks=0"};
+		// The log's folder is kv's home too, so that a save stays in there.
+		const std::string home = log.substr(0, log.rfind('/'));
+		std::vector<std::string> env = {"DISPLAY=" + display,    "SDL_VIDEODRIVER=x11",
+										"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+										"HOME=" + home,          "XDG_DATA_HOME=" + home + "/data"};
 		for (char **e = environ; *e; ++e) {
 			if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_", 4) != 0 &&
-				strncmp(*e, "ASAN_OPTIONS=", 13) != 0) {
+				strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && strncmp(*e, "HOME=", 5) != 0 &&
+				strncmp(*e, "XDG_DATA_HOME=", 14) != 0) {
 				env.push_back(*e);
 			}
 		}

@@ -100,7 +100,9 @@ public:
 			ADD_FAILURE() << "Xvfb did not start";
 			return false;
 		}
-		const std::string run = "cd '" + _dir.path() + "' && DISPLAY=" + display.name() +
+		// The test's folder is kv's home too, so that a save stays in there.
+		const std::string run = "cd '" + _dir.path() + "' && HOME='" + _dir.path() + "' XDG_DATA_HOME='" +
+								_dir.path() + "/data' DISPLAY=" + display.name() +
 								" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + audio +
 								"' " + std::string(KV_BINARY) + " --datapath='" + kData + "' --musicpath='" +
 								kMusic + "' > '" + _dir.path() + "/kv.log' 2>&1 & echo $!";

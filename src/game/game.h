@@ -256,6 +256,7 @@ public:
 	SystemStub *_stub;
 	Mixer *_mixer;
 	const char *_dataPath, *_savePath, *_musicPath;
+	bool _makeSavePath = false; // the save path is the player's default folder, made by the first save
 	int _stateSlot = 1;
 	int _mixerSoundId = -1; // last sound started by win16_sndPlaySound
 	int _mixerMusicId = -1;

@@ -12,6 +12,7 @@
 
 #include "saveload/atomic_file.h"
 #include "saveload/save_file.h"
+#include "shell/default_paths.h"
 #include "shell/util.h"
 
 #include <cstdlib>
@@ -29,6 +30,10 @@ void Game::saveState(int slot) {
 		return;
 	}
 	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
+	// A folder that fails to appear makes the write below fail with its warning.
+	if (_makeSavePath) {
+		makeDirectories(_savePath);
+	}
 	// A load asked for in the same frame has already put the saved game's
 	// variables in _varsTable; the save keeps the game from before the load.
 	const bool loadPending = _loadState && _stagedLoad;

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "platform/systemstub.h"
+#include "shell/default_paths.h"
 #include "shell/options.h"
 #include "shell/util.h"
 
@@ -26,9 +27,12 @@ int main(int argc, char *argv[]) {
 		return 0;
 	}
 	g_debugMask = kDebugInfo;
+	bool makeSavePath = false;
+	chooseDefaultPaths(argc, argv, &opts, &makeSavePath);
 	g_systemStub = SystemStub_SDL_create();
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
+	g->_makeSavePath = makeSavePath;
 	// Without a startup scene there is nothing to play: end after the
 	// constructor's message, before any window opens.
 	if (!g->_startupScene) {

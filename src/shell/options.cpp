@@ -5,7 +5,7 @@
 const char *const kUsageText = "Kavelto\n"
 							   "Usage: kv [OPTIONS]...\n"
 							   "  --datapath=PATH   Path to data files (default 'DATA')\n"
-							   "  --savepath=PATH   Path to save files (default '.')\n"
+							   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
 							   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
 
 // "--" followed by the option name with its "=", compared over exactly the
@@ -34,4 +34,14 @@ bool parseOptions(int argc, char *argv[], Options *opts) {
 		}
 	}
 	return true;
+}
+
+bool optionGiven(int argc, char *argv[], const char *name) {
+	const char *value = nullptr;
+	for (int i = 1; i < argc; ++i) {
+		if (matchOption(argv[i], name, &value)) {
+			return true;
+		}
+	}
+	return false;
 }

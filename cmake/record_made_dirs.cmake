@@ -1,0 +1,20 @@
+# Run by the install before it copies anything: appends to KV_MADE_DIRS_FILE
+# each folder of KV_DESTINATIONS (and above them) that does not exist yet,
+# which is therefore this install's own and may go again at the uninstall.
+set(made)
+if(EXISTS "${KV_MADE_DIRS_FILE}")
+  file(STRINGS "${KV_MADE_DIRS_FILE}" made)
+endif()
+foreach(dest IN LISTS KV_DESTINATIONS)
+  if(NOT IS_ABSOLUTE "${dest}")
+    set(dest "${CMAKE_INSTALL_PREFIX}/${dest}")
+  endif()
+  set(dir "$ENV{DESTDIR}${dest}")
+  while(NOT EXISTS "${dir}" AND NOT dir STREQUAL "/" AND NOT dir STREQUAL "")
+    list(APPEND made "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES made)
+string(REPLACE ";" "\n" text "${made}")
+file(WRITE "${KV_MADE_DIRS_FILE}" "${text}\n")
