@@ -5,7 +5,8 @@
 RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
-PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool x11-utils jwm \
+	valgrind clang-format
 JOBS ?= $(shell nproc)
 DATA ?=
 MUSIC ?=

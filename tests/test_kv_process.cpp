@@ -17,7 +17,9 @@ const char *const kUsage = "Kavelto\n"
 						   "Usage: kv [OPTIONS]...\n"
 						   "  --datapath=PATH   Path to data files (default 'DATA')\n"
 						   "  --savepath=PATH   Path to save files (default '.')\n"
-						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
+						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
+						   "  --scale=N         Window size, N times 320x240 (default 1)\n"
+						   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
 
 const std::vector<std::string> kDummySdl = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
@@ -35,6 +37,15 @@ TEST(KvProcess, BadCommandLinesPrintTheUsage) {
 	const ProcessResult later = runProcess({KV_BINARY, "--datapath=/nonexistent", "--what"}, kDummySdl);
 	EXPECT_EQ(later.exitCode, 0);
 	EXPECT_EQ(later.out, kUsage);
+	// A scale out of range also says what is wrong with it.
+	for (const char *value : {"0", "9", "x"}) {
+		const ProcessResult r = runProcess({KV_BINARY, std::string("--scale=") + value}, kDummySdl);
+		EXPECT_EQ(r.exitCode, 0) << value;
+		EXPECT_EQ(r.out, kUsage) << value;
+		EXPECT_EQ(r.err,
+				  std::string("ERROR: Invalid scale '") + value + "', expected a whole number from 1 to 8!\n")
+			<< value;
+	}
 }
 
 TEST(KvProcess, MissingStartupSceneEndsWithFailure) {

@@ -26,7 +26,7 @@ int main(int argc, char *argv[]) {
 		return 0;
 	}
 	g_debugMask = kDebugInfo;
-	g_systemStub = SystemStub_SDL_create();
+	g_systemStub = SystemStub_SDL_create(opts.scale, opts.fullscreen);
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
 	// Without a startup scene there is nothing to play: end after the
