@@ -5,7 +5,7 @@
 RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 	espeak-ng sox vorbis-tools ffmpeg
 # Then the test and benchmark libraries and the test oracles.
-PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format \
+PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool x11-utils jwm valgrind clang-format \
 	desktop-file-utils appstream man-db
 # What make deb needs beyond building.
 DEB_PACKAGES := dpkg-dev debhelper lintian

@@ -1,6 +1,7 @@
 // The platform's software screen on a whole frame: one full-screen copyRect
 // (palette lookup into the 32-bit screen) and the halving of presentScreen,
-// to be read beside BM_frameFloor.
+// to be read beside BM_frameFloor; then the same into the larger windows of
+// a desktop, at scale 2 (the whole screen) and 3 (960 x 720).
 
 #include "platform/offscreen.h"
 
@@ -8,17 +9,23 @@
 
 #include <vector>
 
-static void BM_offscreenFullFrame(benchmark::State &state) {
-	const int w = 640, h = 480;
-	Offscreen screen;
+static const int w = 640, h = 480;
+
+static void fillScreen(Offscreen &screen, std::vector<uint8_t> &picture) {
 	screen.allocate(w, h);
 	for (int i = 0; i < 256; ++i) {
 		screen._palette[i] = uint32_t(i * 0x010203);
 	}
-	std::vector<uint8_t> picture(w * h);
+	picture.resize(w * h);
 	for (int i = 0; i < w * h; ++i) {
 		picture[i] = uint8_t(i * 7 + (i >> 9));
 	}
+}
+
+static void BM_offscreenFullFrame(benchmark::State &state) {
+	Offscreen screen;
+	std::vector<uint8_t> picture;
+	fillScreen(screen, picture);
 	std::vector<uint32_t> surface((w / 2) * (h / 2));
 	for (auto _ : state) {
 		screen.copyRect(0, 0, w, h, picture.data(), w, false);
@@ -29,3 +36,28 @@ static void BM_offscreenFullFrame(benchmark::State &state) {
 	state.SetBytesProcessed(int64_t(state.iterations()) * w * h);
 }
 BENCHMARK(BM_offscreenFullFrame);
+
+// The picture alternates between two pictures, so that every frame changes
+// every surface pixel.
+static void BM_offscreenFullFrameScaled(benchmark::State &state) {
+	const int scale = int(state.range(0));
+	Offscreen screen;
+	std::vector<uint8_t> picture;
+	fillScreen(screen, picture);
+	screen.setScale(scale);
+	std::vector<uint8_t> other(picture);
+	for (uint8_t &v : other) {
+		v = uint8_t(v + 1);
+	}
+	const int pitch = (w / 2) * scale * 4;
+	std::vector<uint32_t> surface(size_t(pitch / 4) * (h / 2) * scale);
+	int n = 0;
+	for (auto _ : state) {
+		screen.copyRect(0, 0, w, h, (++n & 1) ? picture.data() : other.data(), w, false);
+		screen.scaleInto((uint8_t *)surface.data(), pitch);
+		benchmark::DoNotOptimize(surface.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetBytesProcessed(int64_t(state.iterations()) * w * h);
+}
+BENCHMARK(BM_offscreenFullFrameScaled)->Arg(2)->Arg(3);

@@ -114,9 +114,13 @@ TEST_F(InstallTest, InstalledProgramsAnswer) {
 	const ProcessResult kv = runProcess({bin("kv"), "--help"}, env());
 	EXPECT_EQ(kv.exitCode, 0);
 	EXPECT_EQ(kv.out.rfind("Kavelto\nUsage: kv [OPTIONS]...\n", 0), 0u) << kv.out;
-	const ProcessResult kvtool = runProcess({bin("kvtool")}, env());
-	EXPECT_NE((kvtool.out + kvtool.err).find("Usage: kvtool COMMAND"), std::string::npos) << kvtool.err;
-	EXPECT_NE((kvtool.out + kvtool.err).find("kvtool render DATA_DIR"), std::string::npos);
+	const ProcessResult kvtool = runProcess({bin("kvtool"), "help"}, env());
+	EXPECT_EQ(kvtool.exitCode, 0) << kvtool.err;
+	EXPECT_EQ(kvtool.out.rfind("Usage: kvtool COMMAND", 0), 0u) << kvtool.out;
+	EXPECT_NE(kvtool.out.find("  check "), std::string::npos) << kvtool.out;
+	const ProcessResult check = runProcess({bin("kvtool"), "help", "check"}, env());
+	EXPECT_EQ(check.exitCode, 0) << check.err;
+	EXPECT_EQ(check.out.rfind("Usage: kvtool check DATA_DIR", 0), 0u) << check.out;
 }
 
 // kv started from a working folder, ended by SIGTERM (a quit request) once

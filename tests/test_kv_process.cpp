@@ -17,7 +17,9 @@ const char *const kUsage = "Kavelto\n"
 						   "Usage: kv [OPTIONS]...\n"
 						   "  --datapath=PATH   Path to data files (default 'DATA')\n"
 						   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
-						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
+						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
+						   "  --scale=N         Window size, N times 320x240 (default 1)\n"
+						   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
 
 // SDL's dummy drivers, and a home of the tests' own: a kv that saves never
 // writes into the real one.
@@ -43,6 +45,15 @@ TEST(KvProcess, BadCommandLinesPrintTheUsage) {
 	const ProcessResult later = runProcess({KV_BINARY, "--datapath=/nonexistent", "--what"}, dummySdl());
 	EXPECT_EQ(later.exitCode, 0);
 	EXPECT_EQ(later.out, kUsage);
+	// A scale out of range also says what is wrong with it.
+	for (const char *value : {"0", "9", "x"}) {
+		const ProcessResult r = runProcess({KV_BINARY, std::string("--scale=") + value}, dummySdl());
+		EXPECT_EQ(r.exitCode, 0) << value;
+		EXPECT_EQ(r.out, kUsage) << value;
+		EXPECT_EQ(r.err,
+				  std::string("ERROR: Invalid scale '") + value + "', expected a whole number from 1 to 8!\n")
+			<< value;
+	}
 }
 
 TEST(KvProcess, MissingStartupSceneEndsWithFailure) {

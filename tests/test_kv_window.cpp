@@ -7,6 +7,12 @@
 // Return pass the title pictures in every one of ten runs, and a window that
 // lost its focus still ends on SIGTERM.
 //
+// A larger window: at --scale=2 it is 640 x 480 and shows kvtool render's
+// full frame, at --scale=3 that frame as ImageMagick samples it up to 960 x
+// 720; every window's caption is the game's title. Under a window manager
+// Alt+Return makes the window fill the screen and back, w keeps its size,
+// and the game goes on meanwhile.
+//
 // kvtool render, in turn, is checked against the same game run in this
 // process on the headless platform.
 
@@ -122,13 +128,23 @@ std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &
 	return r.exitCode == 0 ? readFileBytes(raw) : std::vector<unsigned char>();
 }
 
-std::vector<unsigned char> renderHalved(const DataDir &world, const TempDir &dir, const char *keys,
-										int frames) {
+// kvtool render's picture, written to dir/render.png: halved, or full size.
+std::vector<unsigned char> render(const DataDir &world, const TempDir &dir, const char *keys, int frames,
+								  bool half) {
 	const std::string png = dir.path() + "/render.png";
-	const ProcessResult r = runProcess({KVTOOL_BINARY, "render", world.path(), "--frames",
-										std::to_string(frames), "--keys", keys, "--half", png});
+	std::vector<std::string> args = {KVTOOL_BINARY,          "render", world.path(), "--frames",
+									 std::to_string(frames), "--keys", keys,         png};
+	if (half) {
+		args.insert(args.end() - 1, "--half");
+	}
+	const ProcessResult r = runProcess(args);
 	EXPECT_EQ(r.exitCode, 0) << r.err;
 	return rgbPixels(png, dir);
+}
+
+std::vector<unsigned char> renderHalved(const DataDir &world, const TempDir &dir, const char *keys,
+										int frames) {
+	return render(world, dir, keys, frames, true);
 }
 
 TEST(KvtoolRender, ComposesWhatTheGameShows) {
@@ -218,7 +234,8 @@ TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 // own leaks are checked on the dummy drivers (test_kv_process).
 class KvInWindow {
 public:
-	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log)
+	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log,
+			   const std::vector<std::string> &options = {})
 		: _display(display) {
 		// The log's folder is kv's home too, so that a save stays in there.
 		const std::string home = log.substr(0, log.rfind('/'));
@@ -237,15 +254,20 @@ public:
 			envp.push_back(&e[0]);
 		}
 		envp.push_back(nullptr);
-		std::string arg = "--datapath=" + dataPath;
-		char *argv[] = {(char *)KV_BINARY, &arg[0], nullptr};
+		std::vector<std::string> args = {KV_BINARY, "--datapath=" + dataPath};
+		args.insert(args.end(), options.begin(), options.end());
+		std::vector<char *> argv;
+		for (std::string &a : args) {
+			argv.push_back(&a[0]);
+		}
+		argv.push_back(nullptr);
 		const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 		_pid = fork();
 		if (_pid == 0) {
 			killWithParent();
 			dup2(out, 1);
 			dup2(out, 2);
-			execve(KV_BINARY, argv, envp.data());
+			execve(KV_BINARY, argv.data(), envp.data());
 			_exit(127);
 		}
 		close(out);
@@ -267,6 +289,26 @@ public:
 		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xdotool " + args}, {}, timeoutMs);
 	}
 	void signal(int sig) const { kill(_pid, sig); }
+	// The window's size as xwininfo gives it, "WxH".
+	std::string size() const {
+		const ProcessResult r =
+			runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xwininfo -id " + _window});
+		const size_t w = r.out.find("Width: "), h = r.out.find("Height: ");
+		if (w == std::string::npos || h == std::string::npos) {
+			return "no size: " + r.out + r.err;
+		}
+		return std::to_string(atoi(r.out.c_str() + w + 7)) + "x" +
+			   std::to_string(atoi(r.out.c_str() + h + 8));
+	}
+	// Waits up to ms for the window to take a size; its size then.
+	std::string waitForSize(const std::string &wanted, int ms) const {
+		std::string now = size();
+		for (int waited = 0; now != wanted && waited < ms; waited += 100) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+			now = size();
+		}
+		return now;
+	}
 	// Waits up to ms for kv to end; true, with its exit status, when it did.
 	bool endsWithin(int ms, int *exitStatus) {
 		for (int waited = 0; waited <= ms; waited += 10) {
@@ -288,9 +330,9 @@ private:
 };
 
 #define REQUIRE_WINDOW_TOOLS()                                                                               \
-	for (const char *tool : {"Xvfb", "xdotool", "import", "convert"}) {                                      \
+	for (const char *tool : {"Xvfb", "xdotool", "import", "convert", "xwininfo", "xprop"}) {                 \
 		ASSERT_TRUE(haveTool(tool))                                                                          \
-			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick";                \
+			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick, x11-utils";     \
 	}
 
 // The window's picture, 3 bytes a pixel.
@@ -320,22 +362,36 @@ void holdKey(const KvInWindow &kv, const char *key) {
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-// Runs kv on world in a window, holds keys one after another, and compares
-// a screenshot with expected, the halved frame as kvtool render composes it.
+// The window's caption as xprop and xdotool read it.
+void expectCaption(const XvfbDisplay &display, const KvInWindow &kv, const char *caption) {
+	const ProcessResult name =
+		runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xprop -id " + kv.window() + " WM_NAME"});
+	EXPECT_EQ(name.out, std::string("WM_NAME(STRING) = \"") + caption + "\"\n") << name.err;
+	EXPECT_EQ(kv.xdotool("getwindowname " + kv.window()).out, std::string(caption) + "\n");
+}
+
+// Runs kv on world in a window of scale (320 * scale x 240 * scale), holds
+// keys one after another, and compares a screenshot with expected: the
+// frame as kvtool render composes it, halved at scale 1.
 void expectWindowShows(const DataDir &world, const std::vector<const char *> &keys,
-					   const std::vector<unsigned char> &expected) {
-	ASSERT_EQ(expected.size(), 320u * 240 * 3);
+					   const std::vector<unsigned char> &expected, int scale = 1) {
+	const int w = 320 * scale, h = 240 * scale;
+	ASSERT_EQ(expected.size(), size_t(w) * h * 3);
 	TempDir dir;
-	XvfbDisplay display;
+	XvfbDisplay display(std::max(640, w), std::max(480, h));
 	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
 	const std::string log = dir.path() + "/kv.log";
-	KvInWindow kv(display.name(), world.path(), log);
+	std::vector<std::string> options;
+	if (scale != 1) {
+		options.push_back("--scale=" + std::to_string(scale));
+	}
+	KvInWindow kv(display.name(), world.path(), log, options);
 	ASSERT_FALSE(kv.window().empty())
 		<< "no window of kv appeared: " << readFileBytes(log).size() << " bytes of log";
 	kv.xdotool("windowfocus --sync " + kv.window());
 
-	const ProcessResult geometry = kv.xdotool("getwindowgeometry " + kv.window());
-	EXPECT_NE(geometry.out.find("Geometry: 320x240"), std::string::npos) << geometry.out;
+	EXPECT_EQ(kv.size(), std::to_string(w) + "x" + std::to_string(h));
+	expectCaption(display, kv, "Kavelto");
 	for (const char *key : keys) {
 		holdKey(kv, key);
 	}
@@ -345,7 +401,7 @@ void expectWindowShows(const DataDir &world, const std::vector<const char *> &ke
 	int status = -1;
 	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv did not quit on q";
 	EXPECT_EQ(status, 0);
-	EXPECT_EQ(differingBytes(seen, expected), 0u) << "the window differs from kvtool render's halved frame";
+	EXPECT_EQ(differingBytes(seen, expected), 0u) << "the window differs from kvtool render's frame";
 }
 
 TEST(KvWindow, RealWindowShowsTheRenderedFrame) {
@@ -368,6 +424,109 @@ TEST(KvWindow, AFrameWhereOnlyASmallObjectMovedIsShownWhole) {
 	// The cart stops twelve frames after the hall appears.
 	expectWindowShows(world, {"Return", "Return", "Return"},
 					  renderHalved(world, dir, "return@1,return@2,return@3", 40));
+}
+
+TEST(KvWindow, ScaleTwoShowsTheWholeFrame) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	expectWindowShows(world, {"Return", "Return", "Return", "Right"},
+					  render(world, dir, kKeys, kFrames, false), 2);
+}
+
+// At odd scales a window pixel shows the frame's pixel nearest its centre,
+// the left or upper one of two as near, as ImageMagick's -sample picks it.
+TEST(KvWindow, ScaleThreeShowsTheFrameSampledUp) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeRollingCartWorld(world);
+	TempDir dir;
+	render(world, dir, "return@1,return@2,return@3", 40, false);
+	const std::string sampled = dir.path() + "/sampled.png";
+	ASSERT_TRUE(runQuiet("convert '" + dir.path() + "/render.png' -sample 960x720 '" + sampled + "'"));
+	expectWindowShows(world, {"Return", "Return", "Return"}, rgbPixels(sampled, dir), 3);
+}
+
+// A window manager on a display, stopped with the object: jwm, which
+// handles the full-screen requests of windows.
+class WindowManager {
+public:
+	explicit WindowManager(const std::string &display) : _display(display) {
+		_pid = fork();
+		if (_pid == 0) {
+			const int null = open("/dev/null", O_WRONLY);
+			dup2(null, 1);
+			dup2(null, 2);
+			setenv("DISPLAY", display.c_str(), 1);
+			execlp("jwm", "jwm", (char *)nullptr);
+			_exit(127);
+		}
+	}
+	~WindowManager() {
+		if (_pid > 0) {
+			kill(_pid, SIGTERM);
+			waitpid(_pid, nullptr, 0);
+		}
+	}
+	WindowManager(const WindowManager &) = delete;
+	WindowManager &operator=(const WindowManager &) = delete;
+
+	// Waits up to ms until it manages the display.
+	bool ready(int ms) const {
+		for (int waited = 0; waited <= ms; waited += 100) {
+			const ProcessResult r = runProcess(
+				{"/bin/sh", "-c", "DISPLAY=" + _display + " xprop -root _NET_SUPPORTING_WM_CHECK"});
+			if (r.out.find("window id") != std::string::npos) {
+				return true;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		}
+		return false;
+	}
+
+private:
+	std::string _display;
+	pid_t _pid = -1;
+};
+
+// Alt+Return twice at scale 2, with the scene changing while the window
+// fills the screen: the window comes back at 640 x 480 showing the frame
+// the game went on to; w then sets the video mode up again at that size.
+TEST(KvWindow, AltReturnFillsTheScreenAndComesBack) {
+	REQUIRE_WINDOW_TOOLS();
+	REQUIRE_TOOL("jwm", "jwm");
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	const std::vector<unsigned char> yard = render(world, dir, kKeys, kFrames, false);
+	ASSERT_EQ(yard.size(), 640u * 480 * 3);
+	XvfbDisplay display(1024, 768);
+	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+	WindowManager wm(display.name());
+	ASSERT_TRUE(wm.ready(10000)) << "jwm did not start";
+	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log", {"--scale=2"});
+	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
+	kv.xdotool("windowactivate --sync " + kv.window());
+	EXPECT_EQ(kv.size(), "640x480");
+	for (int i = 0; i < 3; ++i) {
+		holdKey(kv, "Return");
+	}
+	kv.xdotool("key --window " + kv.window() + " alt+Return");
+	EXPECT_EQ(kv.waitForSize("1024x768", 5000), "1024x768") << "the window did not fill the screen";
+	holdKey(kv, "Right");
+	kv.xdotool("key --window " + kv.window() + " alt+Return");
+	EXPECT_EQ(kv.waitForSize("640x480", 5000), "640x480") << "the window did not come back";
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	EXPECT_EQ(differingBytes(screenshot(display, kv, dir), yard), 0u)
+		<< "after Alt+Return the window differs from kvtool render's frame";
+	holdKey(kv, "w");
+	EXPECT_EQ(kv.size(), "640x480");
+	EXPECT_EQ(differingBytes(screenshot(display, kv, dir), yard), 0u) << "after w the window differs";
+	holdKey(kv, "q");
+	int status = -1;
+	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv did not quit on q";
+	EXPECT_EQ(status, 0);
 }
 
 // The window's picture once it is neither blank nor `before`; `before`

@@ -4,12 +4,16 @@
 // drawing and presenting) on an indexed Offscreen and on a plain one gives
 // the same pixels and the same halved surface after every present. The
 // tiles an indexed present reports as changed cover every surface pixel it
-// changed, and a present that changes nothing reports none.
+// changed, and a present that changes nothing reports none. An indexed
+// screen of a larger window (scale 3, which samples unevenly) gets the same
+// drawing: every pixel (x, y) of its surface shows screen pixel (2x / 3,
+// 2y / 3), and its tiles too cover every change.
 
 #include "platform/offscreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -17,35 +21,97 @@ namespace {
 
 const int kW = 640, kH = 480;
 
+// A screen presented into a surface scale times 320 x 240.
+struct ScaledScreen {
+	Offscreen screen;
+	const int scale;
+	std::vector<uint32_t> surface;
+
+	ScaledScreen(int scale, bool indexed) : scale(scale), surface(size_t(320 * scale) * 240 * scale, 0) {
+		EXPECT_TRUE(screen.allocate(kW, kH, indexed));
+		EXPECT_TRUE(screen.setScale(scale));
+	}
+	// Presents; false, with a message, when a surface pixel does not show
+	// the screen pixel it stands for, or a changed one's tile was not
+	// reported.
+	bool present(std::string *why) {
+		const std::vector<uint32_t> before = surface;
+		const int w = 320 * scale, h = 240 * scale;
+		screen.clearChangedTiles();
+		screen.scaleInto((uint8_t *)surface.data(), w * 4);
+		// Rows that show the same screen row are the same: each expected row
+		// is made once, and rows are compared whole before pixel by pixel.
+		std::vector<uint32_t> expected(w);
+		for (int y = 0; y < h; ++y) {
+			if (y == 0 || 2 * y / scale != 2 * (y - 1) / scale) {
+				for (int x = 0; x < w; ++x) {
+					expected[x] = screen.pixel(2 * x / scale, 2 * y / scale);
+				}
+			}
+			const uint32_t *row = surface.data() + size_t(y) * w, *old = before.data() + size_t(y) * w;
+			const std::string at = "scale " + std::to_string(scale) + ", surface row " + std::to_string(y);
+			if (memcmp(row, expected.data(), size_t(w) * 4) != 0) {
+				*why = at + " does not show the screen";
+				return false;
+			}
+			const int tileW = Offscreen::kTileW * scale;
+			for (int tx = 0; tx < w / tileW; ++tx) {
+				if (memcmp(row + tx * tileW, old + tx * tileW, size_t(tileW) * 4) != 0 &&
+					!screen.tileChanged(tx, y / (Offscreen::kTileH * scale))) {
+					*why = at + " changed in tile column " + std::to_string(tx) + ", its tile not";
+					return false;
+				}
+			}
+		}
+		return true;
+	}
+	int changedTiles() const {
+		int n = 0;
+		for (int ty = 0; ty < screen.tilesH(); ++ty) {
+			for (int tx = 0; tx < screen.tilesW(); ++tx) {
+				n += screen.tileChanged(tx, ty);
+			}
+		}
+		return n;
+	}
+};
+
 struct Screens {
 	Offscreen plain, indexed;
 	std::vector<uint32_t> plainSurface, indexedSurface;
+	ScaledScreen scaled{3, true};
 
 	Screens() : plainSurface((kW / 2) * (kH / 2), 0), indexedSurface(plainSurface) {
 		EXPECT_TRUE(plain.allocate(kW, kH));
 		EXPECT_TRUE(indexed.allocate(kW, kH, true));
-		for (Offscreen *o : {&plain, &indexed}) {
+		for (Offscreen *o : all()) {
 			o->setChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
 			o->resetDirty();
 		}
 	}
+	std::vector<Offscreen *> all() { return {&plain, &indexed, &scaled.screen}; }
 	void setPalette(int seed) {
-		for (int i = 0; i < 256; ++i) {
-			plain._palette[i] = indexed._palette[i] = uint32_t(i * 0x010305 + seed * 0x2B1D07) & 0xFFFFFF;
+		for (Offscreen *o : all()) {
+			for (int i = 0; i < 256; ++i) {
+				o->_palette[i] = uint32_t(i * 0x010305 + seed * 0x2B1D07) & 0xFFFFFF;
+			}
+			o->_fullRefresh = true;
 		}
-		plain._fullRefresh = indexed._fullRefresh = true;
 	}
 	void copyRect(int x, int y, int w, int h, const std::vector<uint8_t> &buf, bool transparent) {
-		plain.copyRect(x, y, w, h, buf.data(), w, transparent);
-		indexed.copyRect(x, y, w, h, buf.data(), w, transparent);
+		for (Offscreen *o : all()) {
+			o->copyRect(x, y, w, h, buf.data(), w, transparent);
+		}
 	}
 	void fillRect(int x, int y, int w, int h, uint8_t color) {
-		plain.fillRect(x, y, w, h, color);
-		indexed.fillRect(x, y, w, h, color);
+		for (Offscreen *o : all()) {
+			o->fillRect(x, y, w, h, color);
+		}
 	}
 	void darkenRect(int x, int y, int w, int h) {
-		plain.darkenRect(x, y, w, h);
-		indexed.darkenRect(x, y, w, h);
+		for (Offscreen *o : all()) {
+			o->darkenRect(x, y, w, h);
+		}
 	}
 	// Presents both; false, with a message, when they differ or a changed
 	// pixel's tile was not reported.
@@ -69,12 +135,13 @@ struct Screens {
 				}
 			}
 		}
-		return true;
+		return scaled.present(why);
 	}
 	bool samePixels(std::string *why) const {
 		for (int y = 0; y < kH; ++y) {
 			for (int x = 0; x < kW; ++x) {
-				if (plain.pixel(x, y) != indexed.pixel(x, y)) {
+				if (plain.pixel(x, y) != indexed.pixel(x, y) ||
+					plain.pixel(x, y) != scaled.screen.pixel(x, y)) {
 					*why = "screen pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
 					return false;
 				}
@@ -186,6 +253,8 @@ TEST(OffscreenIndexed, OnlyTheTilesThatChangedAreReported) {
 	// Surface columns 97 .. 110 and rows 50 .. 54: one tile.
 	EXPECT_EQ(changed, 1);
 	EXPECT_TRUE(s.indexed.tileChanged(100 / Offscreen::kTileW, 50 / Offscreen::kTileH));
+	EXPECT_EQ(s.scaled.changedTiles(), 1);
+	EXPECT_TRUE(s.scaled.screen.tileChanged(100 / Offscreen::kTileW, 50 / Offscreen::kTileH));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // The SDL platform on SDL's dummy video and audio drivers: palette, copy,
 // clip, darken, the dirty-rectangle limit, the halving into the 320 x 240
 // surface, the YUV overlay, input from pushed SDL events (taps shorter than a
-// poll included), the focus pause and the audio device's callback.
+// poll included), the focus pause and the audio device's callback. Then the
+// larger windows, scale by scale: their size and caption, the whole screen
+// shown by nearest neighbour, the mouse landing on the pixel it points at,
+// the video mode key and Alt+Return keeping the scale, and where a movie
+// goes.
 
 #include "platform/systemstub_sdl.h"
 #include "sdl_events.h"
@@ -19,6 +23,8 @@ namespace {
 class SystemStubSDLTest : public testing::Test {
 protected:
 	SystemStub_SDL stub;
+
+	explicit SystemStubSDLTest(int scale = 1, bool fullscreen = false) : stub(scale, fullscreen) {}
 
 	void SetUp() override {
 		setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -46,7 +52,7 @@ protected:
 	uint32_t surfacePixel(int x, int y) {
 		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
 	}
-	void pushKey(SDLKey sym, bool down) { ASSERT_TRUE(::pushKey(sym, down)); }
+	void pushKey(SDLKey sym, bool down, SDLMod mod = KMOD_NONE) { ASSERT_TRUE(::pushKey(sym, down, mod)); }
 	void pushJoystickButton(int button, bool down) { ASSERT_TRUE(::pushJoystickButton(button, down)); }
 	void pushMouseButton(int button, bool down, int x, int y) {
 		ASSERT_TRUE(::pushMouseButton(button, down, x, y));
@@ -604,5 +610,169 @@ TEST(SystemStubSDL, ShutdownTwiceIsHarmless) {
 	stub->shutdown();
 	delete stub;
 }
+
+} // namespace
+
+namespace {
+
+struct WindowCase {
+	int scale;
+	bool fullscreen;
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os) {
+	*os << "scale " << c.scale << (c.fullscreen ? ", full screen" : "");
+}
+
+class ScaledWindowTest : public testing::WithParamInterface<WindowCase>, public SystemStubSDLTest {
+protected:
+	ScaledWindowTest() : SystemStubSDLTest(GetParam().scale, GetParam().fullscreen) {}
+
+	const int scale = GetParam().scale;
+
+	// The logical column (or row) that surface column x shows: the left one
+	// of its pair at scale 1, the nearest one (the left one of two as near)
+	// above.
+	int shown(int x) const { return 2 * x / scale; }
+	// A picture whose every pixel differs from its four neighbours.
+	void drawPattern() {
+		setRampPalette();
+		std::vector<uint8_t> picture(640 * 480);
+		for (int y = 0; y < 480; ++y) {
+			for (int x = 0; x < 640; ++x) {
+				picture[y * 640 + x] = uint8_t(1 + (x + 3 * y) % 7 + 7 * ((x / 7 + y / 5) % 30));
+			}
+		}
+		stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
+	}
+	// The first surface pixel that does not show what is under it, or "".
+	std::string surfaceMismatch() {
+		for (int y = 0; y < stub._screen->h; ++y) {
+			for (int x = 0; x < stub._screen->w; ++x) {
+				if (surfacePixel(x, y) != screenPixel(shown(x), shown(y))) {
+					return std::to_string(x) + "," + std::to_string(y);
+				}
+			}
+		}
+		return "";
+	}
+	void expectSize() {
+		ASSERT_NE(stub._screen, nullptr);
+		EXPECT_EQ(stub._screen->w, 320 * scale);
+		EXPECT_EQ(stub._screen->h, 240 * scale);
+	}
+};
+
+TEST_P(ScaledWindowTest, SurfaceIsScaleTimesTheHandheldsWithTheGamesCaption) {
+	expectSize();
+	EXPECT_EQ(stub._screen->format->BitsPerPixel, 32);
+	EXPECT_EQ(stub._fullscreen, GetParam().fullscreen);
+	char *title = nullptr, *icon = nullptr;
+	SDL_WM_GetCaption(&title, &icon);
+	EXPECT_STREQ(title, "Kavelto");
+}
+
+TEST_P(ScaledWindowTest, EverySurfacePixelShowsTheScreenPixelUnderIt) {
+	drawPattern();
+	stub.presentScreen();
+	EXPECT_EQ(surfaceMismatch(), "");
+	if (scale == 1) {
+		return; // the halving of a rectangle samples from its own origin
+	}
+	// Small rectangles at odd places, one partly off the screen, and a
+	// darkening: only they are presented, and the whole surface still shows
+	// the screen.
+	const uint8_t block[5 * 3] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+	stub.copyRect(101, 51, 5, 3, block, 5, false);
+	stub.copyRect(637, 477, 5, 3, block, 5, false);
+	stub.fillRect(0, 0, 1, 1, 200);
+	stub.darkenRect(33, 17, 9, 11);
+	stub.presentScreen();
+	EXPECT_EQ(surfaceMismatch(), "");
+}
+
+TEST_P(ScaledWindowTest, TheMouseLandsOnThePixelItPointsAt) {
+	drawPattern();
+	stub.presentScreen();
+	const int w = stub._screen->w, h = stub._screen->h;
+	const int points[][2] = {{0, 0}, {1, 1}, {2, 2}, {w - 1, h - 1}, {w / 2, h / 3}, {w / 3, h - 2}, {5, 7}};
+	for (const auto &p : points) {
+		SDL_Event ev = {};
+		ev.type = SDL_MOUSEMOTION;
+		ev.motion.x = uint16_t(p[0]);
+		ev.motion.y = uint16_t(p[1]);
+		ASSERT_EQ(SDL_PushEvent(&ev), 0);
+		stub.handleEvents();
+		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		EXPECT_EQ(screenPixel(stub._input.mouseX, stub._input.mouseY), surfacePixel(p[0], p[1]))
+			<< p[0] << "," << p[1];
+		pushMouseButton(SDL_BUTTON_LEFT, true, p[0], p[1]);
+		stub.handleEvents();
+		EXPECT_TRUE(stub._input.mouseLeftPressed);
+		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		stub.consumeTaps();
+		pushMouseButton(SDL_BUTTON_LEFT, false, p[0], p[1]);
+		stub.handleEvents();
+	}
+}
+
+// The video mode key and Alt+Return set the screen up again at the same
+// scale; Alt+Return switches between window and full screen and is no
+// Return for the game.
+TEST_P(ScaledWindowTest, VideoModeKeyAndAltReturnKeepTheScale) {
+	drawPattern();
+	stub.presentScreen();
+	pushKey(SDLK_w, true);
+	stub.handleEvents();
+	expectSize();
+	EXPECT_EQ(stub._fullscreen, GetParam().fullscreen);
+	EXPECT_TRUE(stub._offscreen._fullRefresh);
+	stub.presentScreen();
+	EXPECT_EQ(surfaceMismatch(), "");
+	for (const SDLMod alt : {KMOD_LALT, KMOD_RALT}) {
+		const bool before = stub._fullscreen;
+		pushKey(SDLK_RETURN, true, alt);
+		pushKey(SDLK_RETURN, false, alt);
+		stub.handleEvents();
+		stub.consumeTaps();
+		EXPECT_NE(stub._fullscreen, before);
+		EXPECT_FALSE(stub._input.returnPressed);
+		expectSize();
+		EXPECT_TRUE(stub._offscreen._fullRefresh);
+		stub.presentScreen();
+		EXPECT_EQ(surfaceMismatch(), "");
+	}
+	EXPECT_EQ(stub._fullscreen, GetParam().fullscreen);
+	pushKey(SDLK_RETURN, true); // without Alt, Return is the game's
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.returnPressed);
+}
+
+// A movie frame is shown where it is at scale 1, scale times larger.
+TEST_P(ScaledWindowTest, MovieFramesFollowTheScale) {
+	stub.setYuvOverlay(true, 160, 120);
+	ASSERT_NE(stub._yuvOverlay, nullptr);
+	int pitch = 0;
+	ASSERT_NE(stub.lockYuvOverlay(&pitch), nullptr);
+	stub.unlockYuvOverlay();
+	stub.setYuvOverlay(false, 0, 0);
+	const struct {
+		int w, h, x, y, dw, dh;
+	} cases[] = {{160, 120, 0, 0, 320, 240}, {320, 200, 0, 20, 320, 200}, {100, 50, 60, 70, 200, 100}};
+	for (const auto &c : cases) {
+		const SDL_Rect r = SystemStub_SDL::overlayDisplayRect(c.w, c.h, 320, 240, scale);
+		EXPECT_EQ(r.x, c.x * scale) << c.w << "x" << c.h;
+		EXPECT_EQ(r.y, c.y * scale) << c.w << "x" << c.h;
+		EXPECT_EQ(r.w, c.dw * scale) << c.w << "x" << c.h;
+		EXPECT_EQ(r.h, c.dh * scale) << c.w << "x" << c.h;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest,
+						 testing::Values(WindowCase{1, false}, WindowCase{2, false}, WindowCase{3, false},
+										 WindowCase{4, false}, WindowCase{8, false}, WindowCase{2, true},
+										 WindowCase{3, true}));
 
 } // namespace

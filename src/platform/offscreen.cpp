@@ -30,6 +30,8 @@ void Offscreen::release() {
 	free(_pixels);
 	free(_indices);
 	free(_changedTiles);
+	free(_columns);
+	_columns = nullptr;
 	_pixels = nullptr;
 	_indices = nullptr;
 	_changedTiles = nullptr;
@@ -235,7 +237,7 @@ void Offscreen::halveRect(const BlitRect &r, uint8_t *dst, int dstPitch) {
 	}
 }
 
-void Offscreen::halveInto(uint8_t *dst, int dstPitch) {
+void Offscreen::takeFullRefresh() {
 	if (_fullRefresh) {
 		_blitRects[0].x = 0;
 		_blitRects[0].y = 0;
@@ -244,9 +246,112 @@ void Offscreen::halveInto(uint8_t *dst, int dstPitch) {
 		_blitRectsCount = 1;
 		_fullRefresh = false;
 	}
+}
+
+void Offscreen::halveInto(uint8_t *dst, int dstPitch) {
+	takeFullRefresh();
 	if (_pixels && dst) {
 		for (int n = 0; n < _blitRectsCount; ++n) {
 			halveRect(_blitRects[n], dst, dstPitch);
+		}
+	}
+	_blitRectsCount = 0;
+}
+
+bool Offscreen::setScale(int scale) {
+	const int surfaceW = _screenW * scale / 2;
+	int *columns = (int *)malloc(sizeof(int) * size_t(surfaceW > 0 ? surfaceW : 1));
+	if (!columns) {
+		return false;
+	}
+	for (int x = 0; x < surfaceW; ++x) {
+		columns[x] = 2 * x / scale;
+	}
+	free(_columns);
+	_columns = columns;
+	_scale = scale;
+	return true;
+}
+
+// Samples surface columns x0 .. x1 - 1 of one row from the screen row src:
+// column x takes screen column columns[x] through lookup. Only a pixel that
+// changes is written, and then its tile in tiles (tileW surface pixels
+// wide) is marked.
+template <typename Source, typename Lookup>
+static void scaleRow(const Source *__restrict src, Lookup lookup, const int *__restrict columns,
+					 uint32_t *__restrict out, int x0, int x1, int tileW, uint8_t *__restrict tiles) {
+	for (int x = x0; x < x1;) {
+		const int end = std::min(x1, (x / tileW + 1) * tileW);
+		bool changed = false;
+		for (; x < end; ++x) {
+			const uint32_t v = lookup(src[columns[x]]);
+			if (out[x] != v) {
+				out[x] = v;
+				changed = true;
+			}
+		}
+		if (changed) {
+			tiles[(end - 1) / tileW] = 1;
+		}
+	}
+}
+
+// Surface columns x0 .. x1 - 1 of the row above, where both rows show the
+// same screen row: copied tile by tile where they differ.
+static void repeatRow(const uint32_t *above, uint32_t *out, int x0, int x1, int tileW, uint8_t *tiles) {
+	for (int x = x0; x < x1;) {
+		const int end = std::min(x1, (x / tileW + 1) * tileW);
+		const size_t bytes = size_t(end - x) * sizeof(uint32_t);
+		if (memcmp(out + x, above + x, bytes) != 0) {
+			memcpy(out + x, above + x, bytes);
+			tiles[x / tileW] = 1;
+		}
+		x = end;
+	}
+}
+
+// Surface column X shows screen column 2X / N; so the surface columns that
+// show screen columns x .. x + w - 1 are ceil(x * N / 2) up to ceil((x + w) *
+// N / 2) - 1. Rows likewise.
+template <typename Source, typename Lookup>
+static void scaleRectFrom(const Source *screen, int pitch, Lookup lookup, const int *columns, int scale,
+						  const Offscreen::BlitRect &r, uint8_t *dst, int dstPitch, uint8_t *changedTiles,
+						  int tilesW) {
+	const int x0 = (r.x * scale + 1) / 2, x1 = ((r.x + uint16_t(r.w)) * scale + 1) / 2;
+	const int y0 = (r.y * scale + 1) / 2, y1 = ((r.y + uint16_t(r.h)) * scale + 1) / 2;
+	const int tileW = Offscreen::kTileW * scale, tileH = Offscreen::kTileH * scale;
+	int shownRow = -1;
+	for (int y = y0; y < y1; ++y) {
+		uint32_t *out = (uint32_t *)(dst + y * dstPitch);
+		uint8_t *tiles = changedTiles + y / tileH * tilesW;
+		const int row = 2 * y / scale;
+		if (row == shownRow) {
+			repeatRow((const uint32_t *)(dst + (y - 1) * dstPitch), out, x0, x1, tileW, tiles);
+		} else {
+			scaleRow(screen + row * pitch, lookup, columns, out, x0, x1, tileW, tiles);
+			shownRow = row;
+		}
+	}
+}
+
+void Offscreen::scaleRect(const BlitRect &r, uint8_t *dst, int dstPitch) {
+	if (_indexed) {
+		const uint32_t *pal = _indexPalette;
+		scaleRectFrom(
+			_indices, _screenW, [pal](uint8_t i) { return pal[i]; }, _columns, _scale, r, dst, dstPitch,
+			_changedTiles, _tilesW);
+	} else {
+		scaleRectFrom(
+			_pixels, _screenW, [](uint32_t p) { return p; }, _columns, _scale, r, dst, dstPitch,
+			_changedTiles, _tilesW);
+	}
+}
+
+void Offscreen::scaleInto(uint8_t *dst, int dstPitch) {
+	takeFullRefresh();
+	if (_pixels && _columns && dst) {
+		for (int n = 0; n < _blitRectsCount; ++n) {
+			scaleRect(_blitRects[n], dst, dstPitch);
 		}
 	}
 	_blitRectsCount = 0;

@@ -20,6 +20,14 @@
 // pixel(), as _pixels is stale while the screen is indexed. halveInto can
 // also report which tiles of the surface it changed, so that only those
 // need to reach the window.
+//
+// A larger window (setScale N of 2 or more) shows the whole screen instead:
+// scaleInto fills a surface of N / 2 times the screen's size by nearest
+// neighbour, surface column X showing screen column 2X / N (rows likewise):
+// the one nearest its centre, the left one of two as near at odd scales, as
+// at scale 1 where it is the left one of each pair. At scale 2 it is the
+// screen itself. Its tiles are those of the half-size surface, N times
+// larger, so the tile grid is the same at every scale.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +71,13 @@ public:
 	// bytes apart, then empties the list. The tiles whose pixels it changed
 	// are marked (tileChanged) until clearChangedTiles.
 	void halveInto(uint8_t *dst, int dstPitch);
+	// The scale of scaleInto's surface, 2 to 8; false when the memory of its
+	// column table is not there.
+	bool setScale(int scale);
+	// As halveInto, into a surface of _screenW * scale / 2 x _screenH *
+	// scale / 2 pixels: every dirty rectangle covers the surface pixels that
+	// show it.
+	void scaleInto(uint8_t *dst, int dstPitch);
 
 	uint32_t pixel(int x, int y) const {
 		const int i = y * _screenW + x;
@@ -90,6 +105,9 @@ private:
 	// The indexed screen as pixels, in the palette it was drawn in.
 	void convertIndices();
 	void halveRect(const BlitRect &r, uint8_t *dst, int dstPitch);
+	void scaleRect(const BlitRect &r, uint8_t *dst, int dstPitch);
+	// The full refresh as one whole-screen dirty rectangle.
+	void takeFullRefresh();
 
 	uint32_t _rbMask = 0x00FF00FF, _gMask = 0x0000FF00;
 	uint8_t *_indices = nullptr; // an indexed screen's palette indices, or null
@@ -97,4 +115,6 @@ private:
 	uint32_t _indexPalette[256] = {};
 	uint8_t *_changedTiles = nullptr;
 	int _tilesW = 0, _tilesH = 0;
+	int _scale = 2;
+	int *_columns = nullptr; // scaleInto's screen column of each surface column
 };

@@ -93,5 +93,6 @@ public:
 	virtual void consumeTaps() {}
 };
 
-// Allocates the SDL platform; makes no device call yet.
-SystemStub *SystemStub_SDL_create();
+// Allocates the SDL platform; makes no device call yet. Its window is scale
+// times 320 x 240 (1 to 8; 1 is the handheld's), in full screen if asked.
+SystemStub *SystemStub_SDL_create(int scale = 1, bool fullscreen = false);

@@ -10,11 +10,12 @@ static const int kAudioRate = 22050;
 static const int kAudioFrames = 256;
 static const int kPausedPollDelayMs = 100;
 
-SystemStub *SystemStub_SDL_create() {
-	return new SystemStub_SDL;
+SystemStub *SystemStub_SDL_create(int scale, bool fullscreen) {
+	return new SystemStub_SDL(scale, fullscreen);
 }
 
-void SystemStub_SDL::init(const char *, int w, int h) {
+void SystemStub_SDL::init(const char *title, int w, int h) {
+	KV_CHECK(_scale >= 1 && _scale <= 8);
 	SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 	_sdlStarted = true;
 	SDL_JoystickOpen(0);
@@ -27,7 +28,12 @@ void SystemStub_SDL::init(const char *, int w, int h) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
 		endWithoutScreen();
 	}
+	if (_scale > 1 && !_offscreen.setScale(_scale)) {
+		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
+		endWithoutScreen();
+	}
 	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
+	SDL_WM_SetCaption(title, title);
 	if (!setupScreen()) {
 		endWithoutScreen();
 	}
@@ -35,7 +41,8 @@ void SystemStub_SDL::init(const char *, int w, int h) {
 }
 
 bool SystemStub_SDL::setupScreen() {
-	_screen = SDL_SetVideoMode(_screenW / 2, _screenH / 2, 32, 0);
+	_screen =
+		SDL_SetVideoMode(_screenW / 2 * _scale, _screenH / 2 * _scale, 32, _fullscreen ? SDL_FULLSCREEN : 0);
 	if (!_screen) {
 		error("SystemStub_SDL::init() Unable to allocate _screen buffer");
 		_pixelFormat = nullptr;
@@ -46,6 +53,22 @@ bool SystemStub_SDL::setupScreen() {
 	_offscreen.resetDirty();
 	SDL_ShowCursor(SDL_DISABLE);
 	return true;
+}
+
+void SystemStub_SDL::toggleFullscreen() {
+	_fullscreen = !_fullscreen;
+	if (_screen && SDL_WM_ToggleFullScreen(_screen)) {
+		// The surface stays; what the window shows is shown whole again.
+		_offscreen.resetDirty();
+		return;
+	}
+	if (setupScreen()) {
+		return;
+	}
+	_fullscreen = !_fullscreen;
+	if (!setupScreen()) {
+		endWithoutScreen();
+	}
 }
 
 // Without a window nothing can be seen and no input, not even a quit
@@ -98,13 +121,15 @@ void SystemStub_SDL::darkenRect(int x, int y, int w, int h) {
 // changed tiles in a row of tiles, joined with the same run in the rows
 // below up to kMaxJoinedRows surface rows. SDL takes about twice as long
 // for one rectangle of the whole surface as for the same pixels in bands.
-static void showChangedTiles(SDL_Surface *screen, Offscreen &o) {
-	static const int kMaxJoinedRows = 64;
+// At scale N the tiles are N times as large in either direction.
+static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
+	const int tileW = Offscreen::kTileW * scale, tileH = Offscreen::kTileH * scale;
+	const int kMaxJoinedRows = 64 * scale;
 	static const int kMaxRects = 128; // more are shown in several calls
 	SDL_Rect rects[kMaxRects];
 	int count = 0, rowStart = 0;
 	for (int ty = 0; ty < o.tilesH(); ++ty) {
-		const int y = ty * Offscreen::kTileH, h = std::min(Offscreen::kTileH, screen->h - y);
+		const int y = ty * tileH, h = std::min(tileH, screen->h - y);
 		const int prevStart = rowStart;
 		rowStart = count;
 		for (int tx = 0; tx < o.tilesW(); ++tx) {
@@ -115,8 +140,8 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o) {
 			while (tx + 1 < o.tilesW() && o.tileChanged(tx + 1, ty)) {
 				++tx;
 			}
-			const int x = first * Offscreen::kTileW;
-			const int w = std::min((tx + 1) * Offscreen::kTileW, int(screen->w)) - x;
+			const int x = first * tileW;
+			const int w = std::min((tx + 1) * tileW, int(screen->w)) - x;
 			SDL_Rect *above = nullptr;
 			for (int i = prevStart; i < rowStart; ++i) {
 				if (rects[i].x == x && rects[i].w == w && rects[i].y + rects[i].h == y &&
@@ -151,12 +176,16 @@ void SystemStub_SDL::presentScreen() {
 	const bool whole = _offscreen._fullRefresh;
 	SDL_LockSurface(_screen);
 	// The surface's own pitch is honoured, whatever padding it has.
-	_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
+	if (_scale == 1) {
+		_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
+	} else {
+		_offscreen.scaleInto((uint8_t *)_screen->pixels, _screen->pitch);
+	}
 	SDL_UnlockSurface(_screen);
 	if (whole) {
 		_offscreen.markAllTilesChanged();
 	}
-	showChangedTiles(_screen, _offscreen);
+	showChangedTiles(_screen, _offscreen, _scale);
 }
 
 void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
@@ -182,17 +211,17 @@ uint8_t *SystemStub_SDL::lockYuvOverlay(int *pitch) {
 	return _yuvOverlay->pixels[0];
 }
 
-SDL_Rect SystemStub_SDL::overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH) {
+SDL_Rect SystemStub_SDL::overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH, int scale) {
 	int w = ow, h = oh;
 	if (2 * w <= surfaceW && 2 * h <= surfaceH) {
 		w *= 2;
 		h *= 2;
 	}
 	SDL_Rect r;
-	r.x = Sint16((surfaceW - w) / 2);
-	r.y = Sint16((surfaceH - h) / 2);
-	r.w = Uint16(w);
-	r.h = Uint16(h);
+	r.x = Sint16((surfaceW - w) / 2 * scale);
+	r.y = Sint16((surfaceH - h) / 2 * scale);
+	r.w = Uint16(w * scale);
+	r.h = Uint16(h * scale);
 	return r;
 }
 
@@ -202,7 +231,7 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	}
 	SDL_UnlockYUVOverlay(_yuvOverlay);
 	_yuvLocked = false;
-	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2);
+	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _scale);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
 	if (_screen) {
 		SDL_Flip(_screen);
@@ -292,7 +321,12 @@ void SystemStub_SDL::consumeTaps() {
 	_unreadPresses = _pendingReleases = 0;
 }
 
-void SystemStub_SDL::onKey(SDLKey sym, bool pressed) {
+void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
+	// Alt+Return is the window's, not the game's: no Return press.
+	if (sym == SDLK_RETURN && (mod & KMOD_ALT) && pressed) {
+		toggleFullscreen();
+		return;
+	}
 	for (const auto &k : kHeldKeys) {
 		if (k.sym == sym) {
 			pressed ? press(k.input) : release(k.input);
@@ -345,8 +379,13 @@ void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed)
 	if (input >= 0) {
 		pressed ? press(input) : release(input);
 	}
-	_input.mouseX = ev.x * 2;
-	_input.mouseY = ev.y * 2;
+	setMouse(ev.x, ev.y);
+}
+
+// The logical pixel that the surface shows at (x, y), at every scale.
+void SystemStub_SDL::setMouse(int x, int y) {
+	_input.mouseX = x * 2 / _scale;
+	_input.mouseY = y * 2 / _scale;
 }
 
 void SystemStub_SDL::handleEvents() {
@@ -369,12 +408,9 @@ void SystemStub_SDL::handleEvents() {
 				SDL_PauseAudio(paused ? 1 : 0);
 			}
 			break;
-		case SDL_KEYDOWN: onKey(ev.key.keysym.sym, true); break;
-		case SDL_KEYUP: onKey(ev.key.keysym.sym, false); break;
-		case SDL_MOUSEMOTION:
-			_input.mouseX = ev.motion.x * 2;
-			_input.mouseY = ev.motion.y * 2;
-			break;
+		case SDL_KEYDOWN: onKey(ev.key.keysym.sym, ev.key.keysym.mod, true); break;
+		case SDL_KEYUP: onKey(ev.key.keysym.sym, ev.key.keysym.mod, false); break;
+		case SDL_MOUSEMOTION: setMouse(ev.motion.x, ev.motion.y); break;
 		case SDL_MOUSEBUTTONDOWN: onMouseButton(ev.button, true); break;
 		case SDL_MOUSEBUTTONUP: onMouseButton(ev.button, false); break;
 		case SDL_JOYBUTTONDOWN: onJoystickButton(ev.jbutton.button, true); break;

@@ -3,6 +3,13 @@
 // and joystick buttons as the game's input members, SDL's millisecond clock,
 // and the audio device at 22050 Hz, signed 16-bit stereo, 256 frames.
 //
+// On a desktop the window can be larger: at scale N it is 320N x 240N, and
+// from scale 2 on it shows the whole logical screen (at 2 as it is, above by
+// nearest neighbour) rather than the halved one; movies and the mouse follow
+// the same scale, so a click lands on the logical pixel it shows. Scale 1 is
+// the handheld's window, drawn as ever. Alt+Return switches between a window
+// and the full screen; the window's caption is the title given to init.
+//
 // A key or button released before the game read it stays set until
 // consumeTaps, so that every tap counts once. Without a screen (no display,
 // a video driver that fails) init reports it and ends the program with a
@@ -23,6 +30,11 @@ public:
 	int _outputRate = 0;
 	SDL_Overlay *_yuvOverlay = nullptr;
 	bool _yuvLocked = false;
+	int _scale = 1; // the window is _scale times 320 x 240
+	bool _fullscreen = false;
+
+	explicit SystemStub_SDL(int scale = 1, bool fullscreen = false)
+		: _scale(scale), _fullscreen(fullscreen) {}
 
 	void init(const char *title, int w, int h) override;
 	void shutdown() override;
@@ -44,15 +56,21 @@ public:
 	int getOutputRate() override;
 	void consumeTaps() override;
 
-	// Sets the video mode again: same size, full refresh, empty dirty list;
-	// false (after its message) when no video surface could be had.
+	// Sets the video mode again: same size and scale, full refresh, empty
+	// dirty list; false (after its message) when no video surface could be had.
 	bool setupScreen();
-	// Where an ow x oh overlay is shown on the surface: doubled when that
-	// fits, centred either way.
-	static SDL_Rect overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH);
+	// Alt+Return: between a window and the full screen, in place where SDL
+	// can, else by setting the video mode again (back as it was when the
+	// other one cannot be had).
+	void toggleFullscreen();
+	// Where an ow x oh overlay is shown on the surface of scale 1: doubled
+	// when that fits, centred either way; at a larger scale, that place on
+	// the larger surface.
+	static SDL_Rect overlayDisplayRect(int ow, int oh, int surfaceW, int surfaceH, int scale = 1);
 
 private:
-	void onKey(SDLKey sym, bool pressed);
+	void onKey(SDLKey sym, SDLMod mod, bool pressed);
+	void setMouse(int x, int y);
 	void onJoystickButton(int button, bool pressed);
 	void onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed);
 	void press(int input);

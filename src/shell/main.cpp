@@ -29,7 +29,7 @@ int main(int argc, char *argv[]) {
 	g_debugMask = kDebugInfo;
 	bool makeSavePath = false;
 	chooseDefaultPaths(argc, argv, &opts, &makeSavePath);
-	g_systemStub = SystemStub_SDL_create();
+	g_systemStub = SystemStub_SDL_create(opts.scale, opts.fullscreen);
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
 	g->_makeSavePath = makeSavePath;

@@ -1,12 +1,17 @@
 #include "shell/options.h"
 
+#include "shell/util.h"
+
+#include <cstdlib>
 #include <cstring>
 
 const char *const kUsageText = "Kavelto\n"
 							   "Usage: kv [OPTIONS]...\n"
 							   "  --datapath=PATH   Path to data files (default 'DATA')\n"
 							   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
-							   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n";
+							   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
+							   "  --scale=N         Window size, N times 320x240 (default 1)\n"
+							   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
 
 // "--" followed by the option name with its "=", compared over exactly the
 // name's length; on a match *value is the rest of the argument.
@@ -19,6 +24,18 @@ static bool matchOption(const char *arg, const char *name, const char **value) {
 	return false;
 }
 
+// A whole number of decimal digits from 1 to kMaxScale.
+static bool parseScale(const char *value, int *scale) {
+	char *end = nullptr;
+	const long n = strtol(value, &end, 10);
+	if (*value < '0' || *value > '9' || *end != '\0' || n < 1 || n > kMaxScale) {
+		error("Invalid scale '%s', expected a whole number from 1 to %d", value, kMaxScale);
+		return false;
+	}
+	*scale = int(n);
+	return true;
+}
+
 bool parseOptions(int argc, char *argv[], Options *opts) {
 	for (int i = 1; i < argc; ++i) {
 		const char *arg = argv[i];
@@ -29,6 +46,16 @@ bool parseOptions(int argc, char *argv[], Options *opts) {
 		matched |= matchOption(arg, "datapath=", &opts->dataPath);
 		matched |= matchOption(arg, "savepath=", &opts->savePath);
 		matched |= matchOption(arg, "musicpath=", &opts->musicPath);
+		const char *scale = nullptr;
+		if (matchOption(arg, "scale=", &scale)) {
+			if (!parseScale(scale, &opts->scale)) {
+				return false;
+			}
+			matched = true;
+		}
+		if (strcmp(arg, "--fullscreen") == 0) {
+			opts->fullscreen = matched = true;
+		}
 		if (!matched) {
 			return false;
 		}

@@ -1,17 +1,23 @@
-// The command line of kv: three path settings, each "--name=PATH".
+// The command line of kv: three path settings, each "--name=PATH", and the
+// window: "--scale=N" (1 to kMaxScale) and "--fullscreen".
 #pragma once
 
 struct Options {
 	const char *dataPath = "DATA";
 	const char *savePath = ".";
 	const char *musicPath = "MUSIC";
+	int scale = 1;
+	bool fullscreen = false;
 };
+
+// Scale 8 is a 2560 x 1920 window, as large as desktops go.
+static const int kMaxScale = 8;
 
 extern const char *const kUsageText;
 
 // Reads the arguments after the program name into opts; the settings point
-// into argv. False when an argument is not one of the three options, and the
-// usage text should be printed.
+// into argv. False when an argument is not one of the options (a scale out
+// of range says so first), and the usage text should be printed.
 bool parseOptions(int argc, char *argv[], Options *opts);
 
 // True when an argument sets the option name ("datapath=", with its "="), so

@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
-inline bool pushKey(SDLKey sym, bool down) {
+inline bool pushKey(SDLKey sym, bool down, SDLMod mod = KMOD_NONE) {
 	SDL_Event ev = {};
 	ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
 	ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
 	ev.key.keysym.sym = sym;
+	ev.key.keysym.mod = mod;
 	return SDL_PushEvent(&ev) == 0;
 }
 
@@ -23,7 +24,7 @@ inline bool pushJoystickButton(int button, bool down) {
 	return SDL_PushEvent(&ev) == 0;
 }
 
-// x, y on the 320 x 240 window.
+// x, y on the window's surface.
 inline bool pushMouseButton(int button, bool down, int x, int y) {
 	SDL_Event ev = {};
 	ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
