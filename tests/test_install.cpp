@@ -215,9 +215,14 @@ TEST_F(InstallTest, TheFirstSaveMakesTheFolderInXdgDataHome) {
 	const std::string pid = shell(start, {"HOME=" + home, "XDG_DATA_HOME=" + xdg}).out;
 	ASSERT_FALSE(pid.empty());
 	const std::string kvPid = pid.substr(0, pid.find('\n'));
+	// kv must be gone before Xvfb is: a client whose server vanishes under it
+	// may never end.
 	struct Killer {
 		std::string pid;
-		~Killer() { shell("kill " + pid + " 2>/dev/null"); }
+		~Killer() {
+			shell("kill " + pid + " 2>/dev/null; for i in $(seq 50); do kill -0 " + pid +
+				  " 2>/dev/null || exit 0; sleep 0.1; done; kill -9 " + pid + " 2>/dev/null");
+		}
 	} killer{kvPid};
 	const std::string xdotool = "DISPLAY=" + display.name() + " xdotool ";
 	const std::string found = shell(xdotool + "search --sync --onlyvisible --pid " + kvPid, {}, 20000).out;
