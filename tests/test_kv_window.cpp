@@ -636,4 +636,21 @@ TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
 	EXPECT_EQ(status, 0);
 }
 
+// The display going away under kv (the X server crashed or was ended):
+// kv ends, it does not wait for the server for ever.
+TEST(KvWindow, LostDisplayEndsKv) {
+	REQUIRE_WINDOW_TOOLS();
+	DataDir world;
+	writeStillWorld(world);
+	TempDir dir;
+	XvfbDisplay display;
+	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
+	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
+	display.stop();
+	int status = -1;
+	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv went on after its display was gone";
+	EXPECT_NE(status, 0);
+}
+
 } // namespace

@@ -14,6 +14,17 @@ SystemStub *SystemStub_SDL_create(int scale, bool fullscreen) {
 	return new SystemStub_SDL(scale, fullscreen);
 }
 
+// Calls into SDL that talk to the display in progress. When the display's
+// connection breaks, its library ends the program from inside such a call;
+// shutting SDL down from the exit handler would then wait for the display
+// that is gone, for ever.
+static int s_displayCallDepth = 0;
+
+struct DisplayCall {
+	DisplayCall() { ++s_displayCallDepth; }
+	~DisplayCall() { --s_displayCallDepth; }
+};
+
 void SystemStub_SDL::init(const char *title, int w, int h) {
 	KV_CHECK(_scale >= 1 && _scale <= 8);
 	SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
@@ -87,10 +98,10 @@ void SystemStub_SDL::shutdown() {
 	}
 	_screen = nullptr;
 	_pixelFormat = nullptr;
-	if (_sdlStarted) {
+	if (_sdlStarted && s_displayCallDepth == 0) {
 		SDL_Quit();
-		_sdlStarted = false;
 	}
+	_sdlStarted = false;
 }
 
 void SystemStub_SDL::setPalette(const uint8_t *pal, int n) {
@@ -154,6 +165,7 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 				continue;
 			}
 			if (count == kMaxRects) {
+				DisplayCall call;
 				SDL_UpdateRects(screen, count, rects);
 				count = rowStart = 0;
 			}
@@ -161,6 +173,7 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 		}
 	}
 	if (count > 0) {
+		DisplayCall call;
 		SDL_UpdateRects(screen, count, rects);
 	}
 	o.clearChangedTiles();
@@ -234,6 +247,7 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _scale);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
 	if (_screen) {
+		DisplayCall call;
 		SDL_Flip(_screen);
 	}
 	// The window shows the movie now: the next picture is shown whole.
@@ -392,7 +406,12 @@ void SystemStub_SDL::handleEvents() {
 	bool paused = false;
 	for (;;) {
 		SDL_Event ev;
-		if (!SDL_PollEvent(&ev)) {
+		bool got;
+		{
+			DisplayCall call;
+			got = SDL_PollEvent(&ev) != 0;
+		}
+		if (!got) {
 			// Without input focus the game stands still until it returns, but
 			// a quit request (closing the window, SIGTERM) ends the pause.
 			if (!paused || _quitRequested) {

@@ -8,16 +8,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 // The platform object; destroyed last, by the exit handler.
 static SystemStub *g_systemStub = nullptr;
 
 static void exitHandler() {
+	// Whatever the platform's shutdown waits for, the program ends: a
+	// display that went away must not keep kv running.
+	alarm(3);
 	if (g_systemStub) {
 		g_systemStub->shutdown();
 		delete g_systemStub;
 		g_systemStub = nullptr;
 	}
+	alarm(0);
 }
 
 int main(int argc, char *argv[]) {

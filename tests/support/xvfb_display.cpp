@@ -46,8 +46,13 @@ XvfbDisplay::XvfbDisplay(int w, int h) {
 }
 
 XvfbDisplay::~XvfbDisplay() {
+	stop();
+}
+
+void XvfbDisplay::stop() {
 	if (_pid > 0) {
 		kill(_pid, SIGTERM);
 		waitpid(_pid, nullptr, 0);
+		_pid = -1;
 	}
 }

@@ -14,6 +14,8 @@ public:
 	XvfbDisplay &operator=(const XvfbDisplay &) = delete;
 
 	bool ok() const { return _pid > 0 && !_name.empty(); }
+	// Ends the server now, as a crash of the display would.
+	void stop();
 	// ":N", for DISPLAY.
 	const std::string &name() const { return _name; }
 
