@@ -133,6 +133,7 @@ void writeCounts(std::ostream &out, const SoakCounts &c) {
 		{"lampsLit", c.lampsLit},
 		{"lifeBarToggles", c.lifeBarToggles},
 		{"clicks", c.clicks},
+		{"mouseMoves", c.mouseMoves},
 		{"chords", c.chords},
 		{"mostOpenFds", c.mostOpenFds},
 	};
@@ -267,6 +268,17 @@ bool judgeChild(const Report &r, const ErrorLog &log, int status) {
 			   r.at("end.heapBytes") / 1048576);
 		printf("  open files %.0f at the start, %.0f at the end, at most %.0f while playing\n",
 			   r.at("start.fds"), r.at("end.fds"), r.at("mostOpenFds"));
+		printf("  frames in");
+		for (const auto &kv : r) {
+			if (kv.first.rfind("scene:", 0) == 0) {
+				printf(" %s %.0f", kv.first.c_str() + 6, kv.second);
+			}
+		}
+		printf("\n  %.0f games (%.0f to the end, %.0f quit), %.0f exits, %.0f dialogues, %.0f bag openings, "
+			   "%.0f saves, %.0f loads (%.0f of empty slots), %.0f movies (%.0f skipped), %.0f game overs\n",
+			   r.at("games"), r.at("gamesEnded"), r.at("quits"), r.at("sceneExits"), r.at("dialogues"),
+			   r.at("bagOpenings"), r.at("saves"), r.at("loads"), r.at("loadsOfEmptySlots"), r.at("movies"),
+			   r.at("moviesSkipped"), r.at("gameOvers"));
 		const double rssGrowth = r.at("end.rssKb") - r.at("warm.rssKb");
 		const double heapGrowth = r.at("end.heapBytes") - r.at("warm.heapBytes");
 		if (r.at("end.fds") != r.at("start.fds")) {
@@ -351,6 +363,7 @@ const char *const kCountNames[][2] = {
 	{"lampsLit", "lamps lit"},
 	{"lifeBarToggles", "life bar toggles"},
 	{"clicks", "mouse clicks"},
+	{"mouseMoves", "mouse moves"},
 	{"chords", "chords of random keys"},
 };
 

@@ -227,8 +227,8 @@ void SoakPlayer::pollFrame() {
 	}
 }
 
-// Whatever the plan, a save, a load, a slot step, the bag, a click or the
-// life bar now and then, as a player presses them on the way.
+// Whatever the plan, a save, a load, a slot step, the bag, a click, the
+// life bar or a move of the mouse now and then, as a player presses them on the way.
 void SoakPlayer::interject() {
 	const double r = std::uniform_real_distribution<double>(0, 1)(_random);
 	if (r < 0.005) {
@@ -245,6 +245,10 @@ void SoakPlayer::interject() {
 	} else if (r < 0.019) {
 		tap(&_stub->_input.ctrlPressed);
 		++_counts.lifeBarToggles;
+	} else if (r < 0.04) {
+		_stub->_input.mouseX = between(0, 639);
+		_stub->_input.mouseY = between(0, 479);
+		++_counts.mouseMoves;
 	}
 }
 

@@ -36,7 +36,7 @@ struct SoakCounts {
 	long saves = 0, savesMissing = 0, loads = 0, loadsOfEmptySlots = 0, slotSteps = 0;
 	long movies = 0, moviesSkipped = 0;
 	long gameOvers = 0, restarts = 0, lampsLit = 0;
-	long lifeBarToggles = 0, clicks = 0, chords = 0;
+	long lifeBarToggles = 0, clicks = 0, mouseMoves = 0, chords = 0;
 	long mostOpenFds = 0; // sampled while playing
 	// The heap at the first frame of a scene, from heapFromFrame on: the
 	// first and the last time the scene was entered.
