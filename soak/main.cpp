@@ -61,11 +61,15 @@ struct Options {
 };
 
 void usage() {
-	fprintf(stderr, "Usage: kv-soak [--frames N] [--seed S] [--jobs J] [--sample DIR]\n"
-					"Plays the sample game (DIR, default " KV_SAMPLE_DIR ") with random input for N\n"
-					"frames (default 20000), split over J child processes seeded S, S+1, ...\n"
-					"(default 1 and 1), and fails on a sanitizer report, a fatal check, an error\n"
-					"of the engine, an open file left over, or memory that keeps growing.\n");
+	fprintf(stderr,
+			"Usage: kv-soak [--frames N] [--seed S] [--jobs J] [--sample DIR]\n"
+			"Plays the sample game (DIR, default " KV_SAMPLE_DIR ") with random input for N\n"
+			"frames (default 20000), split over J child processes seeded S, S+1, ...\n"
+			"(default 1 and 1), and fails on a sanitizer report, a fatal check, an error\n"
+			"of the engine, an open file left over, or memory that keeps growing: from\n"
+			"the warm-up (a tenth of each process's frames, at least 2000) to the end,\n"
+			"resident memory by more than %ld MB or the heap by more than %ld MB.\n",
+			kRssGrowthLimitKb / 1024, kHeapGrowthLimitBytes / 1048576);
 }
 
 bool parseOptions(int argc, char **argv, Options &o) {

@@ -62,8 +62,6 @@ const int kOilCanSlotX = kBagX + 261 + 32 + 16, kOilCanSlotY = kBagY + 4 + 20;
 SoakPlayer::SoakPlayer(const std::string &sampleDir, const std::string &saveDir, uint32_t seed)
 	: _dataDir(sampleDir + "/DATA"), _musicDir(sampleDir + "/MUSIC"), _saveDir(saveDir), _random(seed) {}
 
-SoakPlayer::~SoakPlayer() {}
-
 void SoakPlayer::play(long frames, const std::function<void(const SoakCounts &)> &betweenGames) {
 	while (_counts.frames < frames) {
 		std::unique_ptr<SoakStub> stub(new SoakStub(*this));
@@ -85,9 +83,7 @@ void SoakPlayer::play(long frames, const std::function<void(const SoakCounts &)>
 		bool running = _game->startUp();
 		_inStartUp = false;
 		while (running && _counts.frames < frames) {
-			_inFrame = true;
 			running = _game->runFrame();
-			_inFrame = false;
 			afterFrame();
 		}
 		if (!running) {

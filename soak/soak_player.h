@@ -46,7 +46,6 @@ struct SoakCounts {
 class SoakPlayer {
 public:
 	SoakPlayer(const std::string &sampleDir, const std::string &saveDir, uint32_t seed);
-	~SoakPlayer();
 
 	// Plays until frames frames have run; betweenGames runs after each game
 	// is torn down, before the next one starts.
@@ -100,7 +99,7 @@ private:
 
 	Game *_game = nullptr;
 	SoakStub *_stub = nullptr;
-	bool _inStartUp = false, _inFrame = false;
+	bool _inStartUp = false;
 	Context _lastContext = kTitle;
 	uint32_t _audioTimeMs = 0;
 	bool *_released[8] = {};
