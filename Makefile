@@ -19,9 +19,13 @@ DATA ?=
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
 MUSIC ?=
+# Frames of make soak, split over SOAK_JOBS processes seeded SOAK_SEED, +1, ...
+SOAK_FRAMES ?= 1000000
+SOAK_JOBS ?= $(JOBS)
+SOAK_SEED ?= 1
 
 .PHONY: all build deps install-packages run test tsan format format-check bench clean install uninstall deb \
-	fuzz-build fuzz fuzz-smoke
+	fuzz-build fuzz fuzz-smoke soak
 
 all: build
 
@@ -93,7 +97,7 @@ tsan: deps
 
 # Every C++ source as .clang-format lays it out: format-check lists the
 # files that differ and fails; format rewrites them.
-FORMAT_FILES = $(shell find src kit tools tests bench sample fuzz \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
+FORMAT_FILES = $(shell find src kit tools tests bench sample fuzz soak \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null)
 
 format-check: deps
 	@drift=""; \
@@ -120,6 +124,14 @@ fuzz: fuzz-build
 # What make test runs: the kept regression inputs, then a short run of each.
 fuzz-smoke: fuzz-build
 	fuzz/run.sh build-fuzz $(FUZZ_SMOKE_SECONDS) $(JOBS)
+
+# The sample game played by kv-soak's random player for SOAK_FRAMES frames
+# on the sanitizer build, on all cores at a low priority: fails on a
+# sanitizer report, a fatal check, an open file left over or memory growth.
+soak: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS) --target kv-soak
+	nice -n 10 ./build-asan/kv-soak --frames $(SOAK_FRAMES) --jobs $(SOAK_JOBS) --seed $(SOAK_SEED)
 
 bench: build
 	./build/kv-bench
