@@ -183,6 +183,12 @@ const char *const kDoorScript = "statement\n"
 								"\tcop_isKeyPressed 32\n"
 								"do\n"
 								"\toop_switchSceneClearBoxes 1\n"
+								"end\n"
+								"statement\n"
+								"\tcop_isKeyPressed 16\n"
+								"\tcop_testVar 6 == 0\n"
+								"do\n"
+								"\toop_switchSceneClearBoxes 1\n"
 								"end\n";
 
 // The tests start the game once SetUp has written it.
@@ -382,6 +388,37 @@ TEST_F(SaveMainLoopTest, SaveAndLoadInOneFrame) {
 	expectSameTables(*first, *loaded);
 	EXPECT_EQ(slotFile(1), slotFile(2));
 	expectFileHolds(slotFile(1), *second);
+}
+
+// A script takes a scene exit in the frame the load is asked for (Shift
+// leads to the garden while variable 6 is 0, as it is among the scene-start
+// values the load's first pass puts back, and no longer once the save is
+// applied): the load wins, and the hall comes back as saved, not the garden
+// entered with the saved variables.
+TEST_F(SaveMainLoopTest, ALoadWinsOverAnExitOfTheSameFrame) {
+	Game &g = start();
+	std::unique_ptr<SavedTables> saved, loaded;
+	hold(5, 8, right);
+	stub.at(12, [&](SystemStub_Headless &s) {
+		saved.reset(new SavedTables(g));
+		s._input.saveRequested = true;
+	});
+	hold(15, 17, right);
+	stub.at(20, [&](SystemStub_Headless &s) {
+		s._input.loadRequested = true;
+		s._input.shiftPressed = true;
+	});
+	stub.at(22, [](SystemStub_Headless &s) { s._input.shiftPressed = false; });
+	stub.at(24, [&](SystemStub_Headless &s) {
+		loaded.reset(new SavedTables(g));
+		s._quitRequested = true;
+	});
+	testing::internal::CaptureStderr();
+	g.mainLoop();
+	const std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+	ASSERT_TRUE(saved && loaded);
+	expectSameTables(*saved, *loaded);
 }
 
 } // namespace

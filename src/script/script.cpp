@@ -280,7 +280,11 @@ void Game::runObjectScript(int num) {
 
 void Game::finishScriptPass() {
 	_dialogueEnded = false;
-	if (_nextSceneIndex >= 0 && _nextSceneIndex < _sceneConditionsCount &&
+	// A load asked for in this frame has set up its own switch, with the
+	// saved game's variables already in place: an exit taken by the same pass
+	// would enter another scene with them, half the saved game and half not.
+	// The load the player asked for wins.
+	if (!_loadState && _nextSceneIndex >= 0 && _nextSceneIndex < _sceneConditionsCount &&
 		_nextSceneIndex < NUM_NEXT_SCENES) {
 		const NextScene &ns = _nextScenesTable[_nextSceneIndex];
 		snprintf(_nextSceneScn, sizeof(_nextSceneScn), "%.*s", int(sizeof(ns.name)), ns.name);
