@@ -71,11 +71,13 @@ public:
 		for (int n = 3; n <= 5; ++n) {
 			stub.at(n, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		}
-		stub._input.fastMode = true;
 		_started = true;
 		testing::internal::CaptureStderr();
 		const bool ok = game.startUp();
 		_log += testing::internal::GetCapturedStderr();
+		// After the platform's init, which clears the input: the frames then
+		// wait no frame time out.
+		stub._input.fastMode = true;
 		return ok;
 	}
 
