@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 DATA ?=
 MUSIC ?=
 
-.PHONY: all build deps install-packages run test tsan format format-check bench clean
+.PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean
 
 all: build
 
@@ -41,11 +41,12 @@ run:
 	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
 	./build/kv $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
 
-# The layout check and the ThreadSanitizer run come first, so that the last
-# summary is the whole suite's.
+# The layout check, the ThreadSanitizer run and the armhf tests come first,
+# so that the last summary is the whole suite's.
 test: deps
 	$(MAKE) format-check
 	$(MAKE) tsan
+	$(MAKE) cross-test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
@@ -55,6 +56,28 @@ tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target kv-tests-threads
 	cd build-tsan && ctest --output-on-failure -R '^audio-threads$$'
+
+# The handheld cross-build: kv, kvtool and the tests for armhf with Debian's
+# cross compiler and the multiarch :armhf libraries, and the tests under
+# qemu-arm-static (every test but those cmake/cross_tests.cmake leaves out,
+# with its reasons). The sample game is built too, by the armhf
+# kv-sample-build under qemu. -O1: the build is most of the time, and the
+# tests run plain (no sanitizers under the emulator; the host's build-asan
+# has them).
+CROSS_PACKAGES := g++-arm-linux-gnueabihf qemu-user-static libstdc++6:armhf \
+	libsdl1.2-compat-dev:armhf libvorbis-dev:armhf libpng-dev:armhf libgtest-dev:armhf
+
+cross-test:
+	@dpkg --print-foreign-architectures | grep -qx armhf || { \
+		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
+		echo "Adding the armhf architecture to dpkg"; $$sudo dpkg --add-architecture armhf; }
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(CROSS_PACKAGES)"
+	cmake -S . -B build-cross -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-toolchain.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
+	cmake --build build-cross -j $(JOBS) --target kv kvtool kv-tests
+	cd build-cross && ctest --output-on-failure -j 4
+	@grep -h '^\[==========\] .* ran\.' build-cross/Testing/Temporary/LastTest.log | \
+		awk '{n += $$2} END {print "armhf under qemu: " n " tests ran in " NR " shards"}'
 
 # Every C++ source as .clang-format lays it out: format-check lists the
 # files that differ and fails; format rewrites them.
@@ -77,4 +100,4 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-cross
