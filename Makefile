@@ -17,10 +17,16 @@ all: build
 deps:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(PACKAGES)"
 
-# Installs what $(NEEDED) lists and SDL 1.2, when missing.
+# Installs what $(NEEDED) lists and SDL 1.2, when missing. A name without
+# ":arch" means the host's architecture (or "all"): once the armhf libraries
+# are there too, a plain dpkg -s of a name installed for both is ambiguous.
 install-packages:
-	@missing=""; \
-	for p in $(NEEDED); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@missing=""; native=$$(dpkg --print-architecture); \
+	for p in $(NEEDED); do \
+		case $$p in *:*) arch=$${p#*:} ;; *) arch=$$native ;; esac; \
+		dpkg-query -W -f='$${db:Status-Abbrev}$${Architecture}\n' $$p 2>/dev/null | \
+			grep -qE "^ii ($$arch|all)$$" || missing="$$missing $$p"; \
+	done; \
 	pkg-config --exists sdl 2>/dev/null || missing="$$missing libsdl1.2-compat-dev"; \
 	if [ -n "$$missing" ]; then \
 		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
