@@ -24,18 +24,24 @@ SOAK_FRAMES ?= 1000000
 SOAK_JOBS ?= $(JOBS)
 SOAK_SEED ?= 1
 
-.PHONY: all build deps install-packages run test tsan format format-check bench clean install uninstall deb \
-	fuzz-build fuzz fuzz-smoke soak
+.PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean install \
+	uninstall deb fuzz-build fuzz fuzz-smoke soak
 
 all: build
 
 deps:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(PACKAGES)"
 
-# Installs what $(NEEDED) lists and SDL 1.2, when missing.
+# Installs what $(NEEDED) lists and SDL 1.2, when missing. A name without
+# ":arch" means the host's architecture (or "all"): once the armhf libraries
+# are there too, a plain dpkg -s of a name installed for both is ambiguous.
 install-packages:
-	@missing=""; \
-	for p in $(NEEDED); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	@missing=""; native=$$(dpkg --print-architecture); \
+	for p in $(NEEDED); do \
+		case $$p in *:*) arch=$${p#*:} ;; *) arch=$$native ;; esac; \
+		dpkg-query -W -f='$${db:Status-Abbrev}$${Architecture}\n' $$p 2>/dev/null | \
+			grep -qE "^ii ($$arch|all)$$" || missing="$$missing $$p"; \
+	done; \
 	pkg-config --exists sdl 2>/dev/null || missing="$$missing libsdl1.2-compat-dev"; \
 	if [ -n "$$missing" ]; then \
 		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
@@ -79,11 +85,12 @@ deb:
 	cd build-deb/kv && dpkg-buildpackage -us -uc -b -j$(JOBS)
 	lintian --fail-on error build-deb/*.changes
 
-# The layout check and the ThreadSanitizer run come first, so that the last
-# summary is the whole suite's.
+# The layout check, the ThreadSanitizer run and the armhf tests come first,
+# so that the last summary is the whole suite's.
 test: deps
 	$(MAKE) format-check
 	$(MAKE) tsan
+	$(MAKE) cross-test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
@@ -94,6 +101,28 @@ tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKV_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target kv-tests-threads
 	cd build-tsan && ctest --output-on-failure -R '^audio-threads$$'
+
+# The handheld cross-build: kv, kvtool and the tests for armhf with Debian's
+# cross compiler and the multiarch :armhf libraries, and the tests under
+# qemu-arm-static (every test but those cmake/cross_tests.cmake leaves out,
+# with its reasons). The sample game is built too, by the armhf
+# kv-sample-build under qemu. -O1: the build is most of the time, and the
+# tests run plain (no sanitizers under the emulator; the host's build-asan
+# has them).
+CROSS_PACKAGES := g++-arm-linux-gnueabihf qemu-user-static libstdc++6:armhf \
+	libsdl1.2-compat-dev:armhf libvorbis-dev:armhf libpng-dev:armhf libgtest-dev:armhf
+
+cross-test:
+	@dpkg --print-foreign-architectures | grep -qx armhf || { \
+		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
+		echo "Adding the armhf architecture to dpkg"; $$sudo dpkg --add-architecture armhf; }
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(CROSS_PACKAGES)"
+	cmake -S . -B build-cross -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-toolchain.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
+	cmake --build build-cross -j $(JOBS) --target kv kvtool kv-tests
+	cd build-cross && ctest --output-on-failure -j 4
+	@grep -h '^\[==========\] .* ran\.' build-cross/Testing/Temporary/LastTest.log | \
+		awk '{n += $$2} END {print "armhf under qemu: " n " tests ran in " NR " shards"}'
 
 # Every C++ source as .clang-format lays it out: format-check lists the
 # files that differ and fails; format rewrites them.
@@ -138,4 +167,5 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz build-deb
+.PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean install \
+	uninstall deb fuzz-build fuzz fuzz-smoke soak

@@ -335,6 +335,11 @@ std::string stateLine(const Game &g) {
 		}
 		g._currentBagObject = 0;
 		g._rnd.setSeed(uint16_t(n));
+		// The strings a dialogue request handed out lie in the scripts about
+		// to be replaced: left in place they would dangle, and where they
+		// point would depend on the allocator, not on the form that ran.
+		g._dialogueStartNode = g._dialogueFile = nullptr;
+		g._dialogueSpriteFileLeft = g._dialogueSpriteFileRight = nullptr;
 		r.setScriptBytes(0, hero);
 		r.setScriptBytes(1, dog);
 		for (int pass = 0; pass < kPasses; ++pass) {
