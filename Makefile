@@ -167,5 +167,4 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-.PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean install \
-	uninstall deb fuzz-build fuzz fuzz-smoke soak
+	rm -rf build build-asan build-tsan build-cross build-fuzz build-deb
