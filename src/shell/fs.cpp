@@ -101,6 +101,9 @@ FileSystem::FileSystem(const char *dataPath) : _impl(new FileSystem_POSIX) {
 }
 
 FileSystem::~FileSystem() {
+	while (!_open.empty()) {
+		close(_open.back());
+	}
 	delete _impl;
 }
 
@@ -129,6 +132,7 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 	if (i >= 0) {
 		File *f = new File;
 		if (f->open(_impl->_filesList[i], "rb")) {
+			_open.push_back(f);
 			return f;
 		}
 		delete f;
@@ -140,8 +144,15 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 }
 
 void FileSystem::close(File *f) {
-	if (f) {
-		f->close();
-		delete f;
+	if (!f) {
+		return;
 	}
+	for (size_t i = _open.size(); i-- > 0;) {
+		if (_open[i] == f) {
+			_open.erase(_open.begin() + i);
+			break;
+		}
+	}
+	f->close();
+	delete f;
 }

@@ -1,0 +1,114 @@
+// What the fuzz targets that run a Game share: a small world made with the
+// kit, written once per process, and a Game on the headless platform for
+// one input.
+//
+// The world is a data directory holding a startup scene (-01.SCN: a room
+// with a walking hero, a flickering lamp, a bag object and an exit) and a
+// second scene (GARDEN.SCN, left for the end of the game), their
+// backgrounds, three object files with scripts, boxes and sounds, their
+// sprite files, a dialogue with speech, the dialogue's pictures and the
+// three global files the engine reads at start-up. The Game indexes the
+// directory once, by name, when it is made: a target puts its input in place
+// of one file (ReplacedFile rewrites the bytes, and puts the original back
+// when it goes), then makes its Game.
+//
+// FuzzGame caps the game time of a run: once the sleeps the engine asked the
+// platform for reach the cap, every sleep and poll requests quit, and every
+// wait of the engine ends on that request. A run that still sleeps on well
+// past the cap (a wait that ignores quit, or one that would last hours on a
+// real clock) aborts, which the fuzzer reports like a crash.
+#pragma once
+
+#include "bytes.h"
+#include "world_files.h"
+
+#include "game/game.h"
+#include "platform/systemstub_headless.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FuzzWorld {
+public:
+	// The one world of the process, written at the first call.
+	static FuzzWorld &instance();
+
+	const std::string &dataPath() const { return _dataPath; }
+	const std::string &savePath() const { return _savePath; }
+	const std::string &musicPath() const { return _musicPath; }
+
+	// Every file of the world by game name, in the order it was written.
+	struct File {
+		std::string name;
+		Bytes bytes;
+	};
+	const std::vector<File> &files() const { return _files; }
+	const Bytes &original(const std::string &name) const;
+	// Rewrites the file in place (the index holds names only).
+	void write(const std::string &name, const uint8_t *data, size_t size) const;
+	// Removes what the saves left in the save folder.
+	void clearSaves() const;
+
+private:
+	FuzzWorld();
+
+	std::string _root, _dataPath, _savePath, _musicPath;
+	std::vector<File> _files;
+};
+
+// The input in place of one world file while the object lives.
+class ReplacedFile {
+public:
+	ReplacedFile(const std::string &name, const uint8_t *data, size_t size);
+	~ReplacedFile();
+	ReplacedFile(const ReplacedFile &) = delete;
+	ReplacedFile &operator=(const ReplacedFile &) = delete;
+
+private:
+	std::string _name;
+};
+
+// The headless platform without the halved copy of every presented frame,
+// which only tests look at.
+class FuzzStub : public SystemStub_Headless {
+public:
+	void presentScreen() override { ++_presentCount; }
+};
+
+class FuzzGame {
+public:
+	// Makes the Game on the world as it is now.
+	explicit FuzzGame(uint32_t gameTimeCapMs);
+	// Checks that the run's game time stayed bounded (aborts otherwise).
+	~FuzzGame();
+	FuzzGame(const FuzzGame &) = delete;
+	FuzzGame &operator=(const FuzzGame &) = delete;
+
+	FuzzStub stub;
+	std::unique_ptr<Game> g;
+
+	// What startUp does but the movies and the title pictures: the platform,
+	// the buffers, the global files, the audio and a fresh game state.
+	void startUp();
+	// The room's background loaded and its palette set, for targets that
+	// run one piece of the engine without a scene switch.
+	void loadRoom();
+	// Runs up to frames iterations of the frame loop; fewer when it ends.
+	int runFrames(int frames);
+	// Scripted input: from bytes, one event a byte pair (what, when
+	// counted in presents after the previous event), each pressed at a
+	// present and released at the next one. The first kinds of the
+	// kInputKinds events are used: 4 are the dialogue's keys (Down, Up,
+	// Return, Escape); then come Right, Left, Space, Tab (the bag), Ctrl,
+	// Shift, clicks, a save, a load and a slot change.
+	static const int kInputKinds = 16;
+	void scriptInput(const uint8_t *data, size_t size, int kinds = kInputKinds);
+	// Mixes 50 ms of audio after every present, as the device would.
+	void pumpAudioEveryFrame();
+
+private:
+	uint32_t _capMs;
+};
