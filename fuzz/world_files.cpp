@@ -189,7 +189,7 @@ std::vector<std::pair<std::string, Bytes>> makeWorldFiles() {
 					  .midi("..\\midi\\caves.mid", 5)
 					  .object("HERO", {"Coord (120,300)", "Depth 20", "Init Simple"})
 					  .when({{8, "==", "0"}})
-					  .ifNewObject("LAMP", {"Mirror X", "Cel 1"})
+					  .ifNewObject("LAMP", {"Mirror X", "Cel 1 2"})
 					  .bag(300, 20, {{"LEAF", world::kLeafRaw}})
 					  .scenes({{1, world::kGardenScene}})
 					  .boxes({{1, "Mix", 200, 250, 320, 420, 15, 0, 0}, {2, "Enable", 10, 10, 100, 60}})

@@ -84,8 +84,8 @@ void seedScn(const SeedWriter &out) {
 						  .movies({world::kHeroMov})
 						  .screen(world::kGardenWgp)
 						  .object("HERO", {"Class HERO", "Memory [2] 5", "CoordX 40", "CoordY 60",
-										   "AddCoordX 3", "AddCoordY -4", "Move 1", "Cel 2", "Mirror XY",
-										   "Init Random 3", "Put", "LoadStatus 1"})
+										   "AddCoordX 3", "AddCoordY -4", "Move 1", "Cel 2 1", "Mirror XY",
+										   "Init Random 3", "Init Put", "LoadStatus [1]"})
 						  .bag(10, 20, {{"LEAF", world::kLeafRaw}, {"NONE", "..\\bag\\none.raw"}})
 						  .boxes({{3, "Disable", 1, 2, 3, 4}, {20, "Mix", 0, 0, 639, 479, 1, 2, 3}})
 						  .scenes({{1, world::kStartScene}, {2, "PIC4.SCN"}})
