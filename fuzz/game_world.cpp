@@ -75,6 +75,15 @@ ReplacedFile::~ReplacedFile() {
 	w.write(_name, bytes.data(), bytes.size());
 }
 
+void FuzzStub::init(const char *title, int w, int h) {
+	SystemStub_Headless::init(title, w, h);
+	if (!_screen.allocate(w, h, true)) {
+		error("FuzzStub::init() Unable to allocate the indexed screen");
+	}
+	_screen.setChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
+	_screen.resetDirty();
+}
+
 // Past the cap, a run may still finish the wait it is in (a frame, a bag or
 // dialogue pass, a movie frame): anything beyond this is a wait that
 // ignores the quit request.

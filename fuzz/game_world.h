@@ -71,10 +71,13 @@ private:
 	std::string _name;
 };
 
-// The headless platform without the halved copy of every presented frame,
-// which only tests look at.
+// The headless platform with the indexed screen the SDL platform keeps (a
+// whole-screen picture is copied as indices, not looked up pixel by pixel)
+// and without the halved copy of every presented frame, which only tests
+// look at.
 class FuzzStub : public SystemStub_Headless {
 public:
+	void init(const char *title, int w, int h) override;
 	void presentScreen() override { ++_presentCount; }
 };
 
