@@ -74,11 +74,14 @@ private:
 // The headless platform with the indexed screen the SDL platform keeps (a
 // whole-screen picture is copied as indices, not looked up pixel by pixel)
 // and without the halved copy of every presented frame, which only tests
-// look at.
+// look at: a present only empties the frame's list of drawn rectangles.
 class FuzzStub : public SystemStub_Headless {
 public:
 	void init(const char *title, int w, int h) override;
-	void presentScreen() override { ++_presentCount; }
+	void presentScreen() override {
+		++_presentCount;
+		_screen.resetDirty();
+	}
 };
 
 class FuzzGame {

@@ -186,7 +186,7 @@ std::vector<std::pair<std::string, Bytes>> makeWorldFiles() {
 					  .sceneNumber(1)
 					  .movies({world::kHeroMov, world::kLampMov})
 					  .screen(world::kRoomWgp)
-					  .midi("..\\midi\\caves.mid", 5)
+					  .midi("..\\midi\\caves.mid", 0)
 					  .object("HERO", {"Coord (120,300)", "Depth 20", "Init Simple"})
 					  .when({{8, "==", "0"}})
 					  .ifNewObject("LAMP", {"Mirror X", "Cel 1 2"})
