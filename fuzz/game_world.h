@@ -2,15 +2,12 @@
 // kit, written once per process, and a Game on the headless platform for
 // one input.
 //
-// The world is a data directory holding a startup scene (-01.SCN: a room
-// with a walking hero, a flickering lamp, a bag object and an exit) and a
-// second scene (GARDEN.SCN, left for the end of the game), their
-// backgrounds, three object files with scripts, boxes and sounds, their
-// sprite files, a dialogue with speech, the dialogue's pictures and the
-// three global files the engine reads at start-up. The Game indexes the
-// directory once, by name, when it is made: a target puts its input in place
-// of one file (ReplacedFile rewrites the bytes, and puts the original back
-// when it goes), then makes its Game.
+// The world's files (world_files.h) are written into a data directory. The
+// Game indexes the directory once, by name, when it is made: a target puts
+// its input in place of one file (ReplacedFile rewrites the bytes, and puts
+// the original back when it goes), then makes its Game, one an input:
+// making one (the index of some 25 names, the tables, the mixer) costs about
+// a tenth of the cheapest target's run, so none is reused and reset.
 //
 // FuzzGame caps the game time of a run: once the sleeps the engine asked the
 // platform for reach the cap, every sleep and poll requests quit, and every
