@@ -48,6 +48,9 @@ void fuzzInit() {
 	const char *verbose = getenv("KV_FUZZ_VERBOSE");
 	setDiagnosticsQuiet(!(verbose && *verbose == '1'));
 	if (reportPath()) {
+		// The counts are made first, so that they are destroyed after the
+		// report is written (exit handlers run in reverse order).
+		checksReached();
 		atexit(writeCheckReport);
 	}
 }

@@ -90,6 +90,25 @@ TEST_F(FileSystemTest, RelativePathIsTheFileTheNameOpens) {
 	}
 }
 
+// What is still open when the FileSystem goes is closed with it (the run
+// under the sanitizers reports the File otherwise); closing in any order
+// keeps the count right.
+TEST_F(FileSystemTest, ClosesWhatIsStillOpenWhenItGoes) {
+	FileSystem fs(data.c_str());
+	File *a = fs.open("..\\wgp\\kiss.spr", true);
+	File *b = fs.open("pic4.scn", true);
+	File *c = fs.open("..\\kavelto.wgp", true);
+	ASSERT_TRUE(a && b && c);
+	EXPECT_EQ(fs.openCount(), 3u);
+	fs.close(b);
+	fs.close(nullptr);
+	EXPECT_EQ(fs.openCount(), 2u);
+	fs.close(a);
+	EXPECT_EQ(fs.openCount(), 1u);
+	EXPECT_EQ(fs.open("..\\none.spr", false), nullptr);
+	EXPECT_EQ(fs.openCount(), 1u); // c is left for the destructor
+}
+
 TEST_F(FileSystemTest, LeavesOutDotEntries) {
 	FileSystem fs(data.c_str());
 	EXPECT_FALSE(fs.exists("..\\.hidden"));

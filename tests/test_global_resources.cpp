@@ -234,6 +234,10 @@ TEST_F(GlobalResourcesDeathTest, RefusesAClaimedSizeItsUnitsCannotGive) {
 		{"a whole stream claiming 4 GiB", lying,
 		 "ERROR: Unable to use '..\\kavelto.spr': 4294967295 unpacked bytes cannot come from " +
 			 std::to_string(units) + " units!"},
+		// Stored short: only the units held count, not the 2^28 announced.
+		{"4 stored bytes announcing 2^28 units and 4 GiB",
+		 {0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 0x12, 0x34, 0x56, 0x78},
+		 "ERROR: Unable to use '..\\kavelto.spr': 4294901760 unpacked bytes cannot come from 1 units!"},
 	};
 	for (const auto &c : cases) {
 		GameRig rig;

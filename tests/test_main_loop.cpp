@@ -113,6 +113,43 @@ TEST_F(MainLoopTest, QuitDuringTheWaitEndsTheNextFrame) {
 	EXPECT_EQ(stub._presentCount, 1);
 }
 
+// The fake clock counts what it was asked to sleep; a cap turns every sleep
+// and poll from the one that reaches it on into a quit request, even after
+// init cleared the flag, so that a run's game time has a bound.
+TEST(HeadlessClock, CountsSleepsAndRequestsQuitAtTheCap) {
+	SystemStub_Headless stub;
+	stub._sleepCapMs = 100;
+	stub.sleepMs(30);
+	stub.sleepMs(-5); // a late deadline: no time asked for
+	stub.sleepMs(0);
+	stub.sleepMs(45);
+	EXPECT_EQ(stub._sleptMs, 75u);
+	EXPECT_EQ(stub._longestSleepMs, 45);
+	EXPECT_FALSE(stub._quitRequested);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._quitRequested);
+	stub.sleepMs(25);
+	EXPECT_TRUE(stub.sleepCapReached());
+	EXPECT_TRUE(stub._quitRequested);
+	stub.init("t", 64, 48);
+	EXPECT_FALSE(stub._quitRequested);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._quitRequested);
+	EXPECT_EQ(stub._timeMs, 95u); // the clock itself moves as before
+}
+
+TEST_F(MainLoopTest, SleepCapEndsTheLoop) {
+	auto g = startedGame();
+	g->_switchScene = false;
+	stub._sleepCapMs = 1000;
+	int frames = 0;
+	while (g->runFrame()) {
+		ASSERT_LT(++frames, 1000);
+	}
+	EXPECT_EQ(frames, 20); // 20 frames of 50 ms; the next one sees the request
+	EXPECT_EQ(stub._sleptMs, 1000u);
+}
+
 TEST_F(MainLoopTest, EndOfGameSceneIsNotLoaded) {
 	auto g = startedGame();
 	g_debugMask = kDebugInfo | kDebugGame;

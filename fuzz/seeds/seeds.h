@@ -26,3 +26,11 @@ struct SeedSet {
 };
 
 void seedPacked(const SeedWriter &out);
+
+// The targets that run a Game (seeds_game.cpp).
+void seedSpr(const SeedWriter &out);
+void seedMov(const SeedWriter &out);
+void seedScript(const SeedWriter &out);
+void seedScn(const SeedWriter &out);
+void seedDlg(const SeedWriter &out);
+void seedGame(const SeedWriter &out);

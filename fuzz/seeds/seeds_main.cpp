@@ -6,6 +6,13 @@
 
 static const SeedSet kSeedSets[] = {
 	{"packed", seedPacked},
+	// The targets that run a Game.
+	{"spr", seedSpr},
+	{"mov", seedMov},
+	{"script", seedScript},
+	{"scn", seedScn},
+	{"dlg", seedDlg},
+	{"game", seedGame},
 };
 
 void SeedWriter::add(const std::string &name, const Bytes &bytes) const {

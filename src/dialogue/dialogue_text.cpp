@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 static const int kMaxLineBreaks = 8;
 static const uint8_t kSelectedColour[3] = {255, 246, 202}; // red, green, blue
@@ -113,11 +114,10 @@ void Game::redrawDialogueTexts() {
 	if (_dialogueTextW <= 0 || _dialogueTextH <= 0 || !_bitmapBuffer0) {
 		return;
 	}
-	const TextPicture pic = {(uint8_t *)calloc(size_t(_dialogueTextW) * _dialogueTextH, 1), _dialogueTextW,
-							 _dialogueTextH};
-	if (!pic.pixels) {
-		return;
-	}
+	// Held by a vector: a choice that needs too many line breaks ends at a
+	// fatal check in the middle of the drawing, which the fuzz builds unwind.
+	std::vector<uint8_t> pixels(size_t(_dialogueTextW) * _dialogueTextH, 0);
+	const TextPicture pic = {pixels.data(), _dialogueTextW, _dialogueTextH};
 	const uint8_t *palette = _bitmapBuffer0 + kBitmapPaletteOffset;
 	const uint8_t selected = nearestPaletteEntry(palette, kSelectedColour);
 	const uint8_t other = nearestPaletteEntry(palette, kOtherColour);
@@ -128,5 +128,4 @@ void Game::redrawDialogueTexts() {
 					   i == _dialogueChoiceNum ? selected : other);
 	}
 	_stub->copyRect(_dialogueTextX, _dialogueTextY, pic.w, pic.h, pic.pixels, pic.w, true);
-	free(pic.pixels);
 }

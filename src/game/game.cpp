@@ -29,7 +29,17 @@ Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const c
 Game::~Game() {
 	// The main loop has released the scene data and buffers on its way out;
 	// what is left (the bag pictures, or everything when the loop never ran)
-	// goes here.
+	// goes here, and so does what a parse or a dialogue held when the Game
+	// went in the middle of it (a run ended at a fatal check, which the fuzz
+	// builds unwind).
+	free(_sceneDescriptionData);
+	_sceneDescriptionData = nullptr;
+	unloadDialogueData();
+	free(_dialogueFrameSpriteData);
+	_dialogueFrameSpriteData = nullptr;
+	for (int set = 0; set < kDialogueSpriteSets; ++set) {
+		freeDialogueSprite(set);
+	}
 	freeTablePointers();
 	freeBuffers();
 	freeGlobalResources();

@@ -110,11 +110,21 @@ void SystemStub_Headless::handleEvents() {
 	for (Action &a : due) {
 		a(*this);
 	}
+	if (sleepCapReached()) {
+		_quitRequested = true;
+	}
 }
 
 void SystemStub_Headless::sleepMs(int ms) {
 	++_sleepCount;
 	_timeMs += ms;
+	if (ms > 0) {
+		_sleptMs += uint64_t(ms);
+		_longestSleepMs = ms > _longestSleepMs ? ms : _longestSleepMs;
+	}
+	if (sleepCapReached()) {
+		_quitRequested = true;
+	}
 }
 
 uint32_t SystemStub_Headless::getTimeMs() {

@@ -6,6 +6,12 @@
 // of every present, counts what the game asked for, plays scripted input and
 // runs a fake clock that only sleepMs advances, so a hundred frames take
 // milliseconds. Audio runs only when the test pumps the callback.
+//
+// The clock also counts the time it was asked to sleep, which is what the
+// game would have waited on a real machine: with a cap set, every sleep and
+// poll from the one that reaches it on requests quit, so that a caller (a
+// fuzz target) can bound the game time of a run and find a wait that would
+// last for hours behind a clock that costs nothing.
 #pragma once
 
 #include "platform/offscreen.h"
@@ -22,6 +28,9 @@ public:
 	std::vector<uint32_t> _halfFrame;    // 320 x 240, updated by presentScreen
 	uint8_t _paletteBytes[256 * 4] = {}; // the last setPalette input
 	uint32_t _timeMs = 0;
+	uint64_t _sleptMs = 0;    // every positive sleepMs request, in total
+	int _longestSleepMs = 0;  // the longest single request
+	uint64_t _sleepCapMs = 0; // 0: no cap; otherwise quit is requested once _sleptMs reaches it
 	int _initCount = 0, _shutdownCount = 0;
 	int _presentCount = 0, _handleEventsCount = 0, _sleepCount = 0, _setPaletteCount = 0;
 	int _outputRate = 0;
@@ -36,6 +45,8 @@ public:
 
 	// Runs action in the first handleEvents after presents frames were shown.
 	void at(int presents, Action action);
+	// True once the sleeps have reached a set cap.
+	bool sleepCapReached() const { return _sleepCapMs != 0 && _sleptMs >= _sleepCapMs; }
 	// Actions scheduled by at() that have not run yet.
 	size_t pendingActions() const { return _scheduled.size(); }
 	// Runs the audio callback for frames stereo frames on this thread.

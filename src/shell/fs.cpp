@@ -101,6 +101,9 @@ FileSystem::FileSystem(const char *dataPath) : _impl(new FileSystem_POSIX) {
 }
 
 FileSystem::~FileSystem() {
+	while (!_open.empty()) {
+		close(_open.back());
+	}
 	delete _impl;
 }
 
@@ -136,6 +139,7 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 		if (f->open(_impl->_filesList[i], "rb")) {
 			// Until close: the list entry lives as long as the FileSystem.
 			beginReadingFile(f, _impl->_filesList[i]);
+			_open.push_back(f);
 			return f;
 		}
 		delete f;
@@ -147,9 +151,16 @@ File *FileSystem::open(const char *name, bool errorIfMissing) {
 }
 
 void FileSystem::close(File *f) {
-	if (f) {
-		endReadingFile(f);
-		f->close();
-		delete f;
+	if (!f) {
+		return;
 	}
+	for (size_t i = _open.size(); i-- > 0;) {
+		if (_open[i] == f) {
+			_open.erase(_open.begin() + i);
+			break;
+		}
+	}
+	endReadingFile(f);
+	f->close();
+	delete f;
 }

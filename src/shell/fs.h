@@ -9,6 +9,8 @@
 
 #include "shell/file.h"
 
+#include <vector>
+
 class FileSystem_impl {
 public:
 	char **_filesList = nullptr; // full path of every regular file found
@@ -48,10 +50,16 @@ public:
 	// Until close, a fatal check names the file (beginReadingFile).
 	File *open(const char *name, bool errorIfMissing);
 	void close(File *f);
+	// Files opened and not closed yet.
+	size_t openCount() const { return _open.size(); }
 
 private:
 	// Index of the first list entry matching the name, or -1.
 	int findFile(const char *name) const;
 
 	FileSystem_impl *_impl;
+	// What open gave and close has not taken back: the destructor closes
+	// it, so that a run ended inside a loader (at a fatal check, which the
+	// fuzz builds unwind) leaves no descriptor behind.
+	std::vector<File *> _open;
 };
