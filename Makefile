@@ -7,7 +7,7 @@ RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 # Then the test and benchmark libraries and the test oracles.
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
 # libFuzzer: clang and its runtime (fuzz/).
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev time
 PACKAGES += $(FUZZ_PACKAGES)
 JOBS ?= $(shell nproc)
 DATA ?=
