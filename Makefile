@@ -7,7 +7,7 @@ RUN_PACKAGES := cmake g++ pkg-config libvorbis-dev libpng-dev zlib1g-dev \
 # Then the test and benchmark libraries and the test oracles.
 PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdotool valgrind clang-format
 # libFuzzer: clang and its runtime (fuzz/).
-FUZZ_PACKAGES := clang libclang-rt-14-dev time
+FUZZ_PACKAGES := clang libclang-rt-14-dev llvm-14 time
 PACKAGES += $(FUZZ_PACKAGES)
 JOBS ?= $(shell nproc)
 DATA ?=
@@ -17,7 +17,7 @@ FUZZ_SMOKE_SECONDS ?= 10
 MUSIC ?=
 
 .PHONY: all build deps install-packages run test tsan format format-check bench clean \
-	fuzz-build fuzz fuzz-smoke
+	fuzz-build fuzz fuzz-smoke fuzz-coverage
 
 all: build
 
@@ -94,9 +94,17 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run.sh build-fuzz $(FUZZ_SMOKE_SECONDS) $(JOBS)
 
+# The engine's lines that the corpora of build-fuzz/ reach, per target and
+# over all (clang's source coverage, in build-fuzz-cov/).
+fuzz-coverage: fuzz-build
+	cmake -S . -B build-fuzz-cov -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ_COVERAGE=ON \
+		-DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz-cov -j $(JOBS)
+	fuzz/coverage.sh build-fuzz-cov build-fuzz
+
 bench: build
 	./build/kv-bench
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-fuzz-cov
