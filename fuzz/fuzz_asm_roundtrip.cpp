@@ -2,9 +2,12 @@
 // byte code, disassemble to a text that assembles to the same bytes (what no
 // statement describes is printed as raw lines). The same bytes, when they
 // are a script's text the assembler takes, give byte code whose disassembly
-// assembles to that byte code again. A mismatch aborts, so it is a finding.
+// assembles to that byte code again. And when they are an object file, the
+// kit's walker of object files takes out its script, whose byte code must
+// give itself back the same way. A mismatch aborts, so it is a finding.
 #include "fuzz_support.h"
 
+#include "mov_reader.h"
 #include "script_asm.h"
 
 #include <cstdio>
@@ -34,6 +37,15 @@ static void checkByteCode(const Bytes &code) {
 	}
 }
 
+class ScriptOfMov : public MovVisitor {
+public:
+	void script(uint16_t size, const uint8_t *code) override {
+		if (code) {
+			checkByteCode(Bytes(code, code + size));
+		}
+	}
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 	runGuarded([&] {
 		const Bytes code(data, data + size);
@@ -42,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 		std::string error;
 		if (assembleScript(std::string(data, data + size), &assembled, &error)) {
 			checkByteCode(assembled);
+		}
+		if (size >= 2 && data[0] == (kMovFormat & 0xFF) && data[1] == (kMovFormat >> 8)) {
+			ScriptOfMov visitor;
+			walkMov(code, visitor);
 		}
 	});
 	return 0;

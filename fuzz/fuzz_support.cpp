@@ -119,3 +119,8 @@ uint8_t *ScratchBuffer::take(size_t n) {
 extern "C" const char *__lsan_default_suppressions() {
 	return "leak:libvorbisfile.so\n";
 }
+
+// Without the table of suppressions used that every leak check would print.
+extern "C" const char *__lsan_default_options() {
+	return "print_suppressions=0";
+}

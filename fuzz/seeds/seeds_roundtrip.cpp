@@ -1,5 +1,6 @@
 // The round-trip targets: plain data for the packer, byte code and script
 // text for the assembler and disassembler.
+#include "mov.h"
 #include "script_asm.h"
 #include "seeds.h"
 
@@ -81,6 +82,13 @@ void seedAsmRoundtrip(const SeedWriter &out) {
 		}
 		out.add("every-opcode-" + std::to_string(variant) + ".asm", text);
 		out.add("every-opcode-" + std::to_string(variant) + ".bin", code);
+		// The same byte code as the script of an object file.
+		MovObject door{"door",
+					   {movtag::className("DOORS"), movtag::mode(kMovModeRandom, 3), movtag::position(10, 20),
+						movtag::variable(2, 7)}};
+		MovWriter mov("DOOR.SPR", "QUAY.WGP");
+		mov.sounds({"CREAK.WAV"}).boxes({{1, 1, 0, 0, 30, 40}}).object(door).motionNumOffset(2).script(code);
+		out.add("every-opcode-" + std::to_string(variant) + ".mov", mov.bytes());
 	}
 	const std::string small = "statement\n\tcop_isKeyPressed 13\ndo\n\toop_evalVar 5 += 1\n\tstop\nend\n"
 							  "statement\n\tcop_true\ndo\n\tstop\nend\nraw 01 02 03\n";
