@@ -71,14 +71,16 @@ static Bytes frame(int kind) {
 }
 
 void seedAvi(const SeedWriter &out) {
+	// Past the player's four sound chunks of pre-roll, so that its sound is
+	// mixed too.
 	std::vector<AviFrame> frames;
-	for (int i = 0; i < 3; ++i) {
+	for (int i = 0; i < 8; ++i) {
 		AviFrame f;
 		f.audio.push_back(Bytes(size_t(400 + i * 2), uint8_t(128 + i)));
-		f.video.push_back(frame(i));
+		f.video.push_back(frame(i % 3));
 		frames.push_back(f);
 	}
-	out.add("three-frames.avi", makeAvi(AviLayout(), frames));
+	out.add("eight-frames.avi", makeAvi(AviLayout(), frames));
 	AviLayout bare;
 	bare.withIndex = false;
 	bare.withSeparator = false;
