@@ -22,5 +22,7 @@ done | awk -F '\t' '
 if [ -s "$logs/.checks.table" ]; then
 	echo "Fatal checks most reached (count, function: condition, targets):"
 	sed 's/^/  /' "$logs/.checks.table"
+else
+	echo "No fatal check reached."
 fi
 rm -f "$logs/.checks.table"
