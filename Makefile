@@ -11,7 +11,7 @@ PACKAGES := $(RUN_PACKAGES) libgtest-dev libbenchmark-dev imagemagick xvfb xdoto
 DEB_PACKAGES := dpkg-dev debhelper lintian
 PREFIX ?= /usr/local
 # libFuzzer: clang and its runtime (fuzz/).
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev llvm-14 time
 PACKAGES += $(FUZZ_PACKAGES)
 JOBS ?= $(shell nproc)
 DATA ?=
@@ -25,7 +25,7 @@ SOAK_JOBS ?= $(JOBS)
 SOAK_SEED ?= 1
 
 .PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean install \
-	uninstall deb fuzz-build fuzz fuzz-smoke soak
+	uninstall deb fuzz-build fuzz fuzz-smoke fuzz-coverage soak
 
 all: build
 
@@ -162,9 +162,17 @@ soak: deps
 	cmake --build build-asan -j $(JOBS) --target kv-soak
 	nice -n 10 ./build-asan/kv-soak --frames $(SOAK_FRAMES) --jobs $(SOAK_JOBS) --seed $(SOAK_SEED)
 
+# The engine's lines that the corpora of build-fuzz/ reach, per target and
+# over all (clang's source coverage, in build-fuzz-cov/).
+fuzz-coverage: fuzz-build
+	cmake -S . -B build-fuzz-cov -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ_COVERAGE=ON \
+		-DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz-cov -j $(JOBS)
+	fuzz/coverage.sh build-fuzz-cov build-fuzz
+
 bench: build
 	./build/kv-bench
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-cross build-fuzz build-deb
+	rm -rf build build-asan build-tsan build-cross build-fuzz build-fuzz-cov build-deb

@@ -4,7 +4,8 @@
 
 #include "resources/unpack.h"
 
-#include <vector>
+static const size_t kMaxUnpacked = 1u << 20;
+static const size_t kSpriteBuffer = 64 * 1024;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	fuzzInit();
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+	static ScratchBuffer scratch(kMaxUnpacked);
 	runGuarded([&] {
 		PackedStreamHeader hdr;
 		if (!readPackedStreamHeader(data, size, &hdr)) {
@@ -20,14 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 		// The engine refuses claims its units cannot give before allocating;
 		// the target does the same and caps what is left.
 		uint64_t out = hdr.unpackedSize;
-		if (out > packedStreamMaxUnpackedSize(hdr) || out > (1u << 20)) {
-			return;
+		if (out <= packedStreamMaxUnpackedSize(hdr) && out <= kMaxUnpacked) {
+			unpackStream(data, size, scratch.take(out), out, 0, kChecksumReport);
 		}
-		std::vector<uint8_t> dst(out);
-		unpackStream(data, size, dst.data(), dst.size(), 0, kChecksumReport);
-		std::vector<uint8_t> sprite(64 * 1024);
 		const char *why = nullptr;
-		unpackRawSprite(data, size, sprite.data(), sprite.size(), &why);
+		unpackRawSprite(data, size, scratch.take(kSpriteBuffer), kSpriteBuffer, &why);
 	});
 	return 0;
 }

@@ -8,9 +8,12 @@
 # SECONDS of fuzzing, JOBS targets at a time. The corpus grows in
 # BUILD_DIR/fuzz/corpus/<name> (seeded from BUILD_DIR/fuzz/seeds/<name>), so
 # longer runs build on earlier ones; crashes go to BUILD_DIR/fuzz/artifacts/
-# <name>/, logs to BUILD_DIR/fuzz/logs/<name>.log, and the fatal checks each
-# target reached to BUILD_DIR/fuzz/logs/<name>.checks. Prints one summary
-# line a target and fails when a regression input or the fuzzing failed.
+# <name>/, logs to BUILD_DIR/fuzz/logs/<name>.log. The fatal checks a run
+# reached go to logs/<name>.checks, added up over all runs in
+# logs/<name>.checks.total; the CPU time of the fuzzing (user and system)
+# is added up in logs/<name>.cpu, in seconds. Prints one summary line a
+# target, then the fatal checks most reached (fuzz/checks.sh), and fails
+# when a regression input or the fuzzing failed.
 set -u
 build=$1
 seconds=$2
@@ -35,8 +38,9 @@ run_one() {
 	mkdir -p "$corpus" "$artifacts"
 	opts=""
 	[ -f "$here/$name.options" ] && opts=$(sed "s|@FUZZ@|$here|g" "$here/$name.options" | grep -v '^#')
-	rm -f "$bin/logs/$name.checks"
-	export KV_FUZZ_CHECK_REPORT="$bin/logs/$name.checks"
+	checks=$bin/logs/$name.checks
+	cpu=$bin/logs/$name.cpu
+	rm -f "$checks"
 	: >"$log"
 	if [ -d "$here/regressions/$name" ] && [ -n "$(ls "$here/regressions/$name")" ]; then
 		if ! "$prog" $opts -rss_limit_mb=2048 -timeout=25 "$here/regressions/$name"/* >>"$log" 2>&1; then
@@ -46,9 +50,22 @@ run_one() {
 	fi
 	seeds=$bin/seeds/$name
 	[ -d "$seeds" ] || seeds=""
-	"$prog" $opts -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+	times=$bin/logs/$name.time
+	KV_FUZZ_CHECK_REPORT="$checks" /usr/bin/time -f '%U %S' -o "$times" \
+		"$prog" $opts -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
 		-artifact_prefix="$artifacts" "$corpus" $seeds >>"$log" 2>&1
 	status=$?
+	# /usr/bin/time notes a failing status on a line of its own before the times.
+	used=$(tail -1 "$times" 2>/dev/null | awk '{ printf "%.0f", $1 + $2 }')
+	total=$(awk -v add="${used:-0}" '{ t = $1 } END { printf "%.0f", t + add }' "$cpu" 2>/dev/null ||
+		echo "${used:-0}")
+	echo "$total" >"$cpu"
+	if [ -f "$checks" ]; then
+		cat "$checks" "$checks.total" 2>/dev/null |
+			awk -F '\t' '{ n[$2 "\t" $3] += $1 } END { for (k in n) print n[k] "\t" k }' |
+			sort -t "$(printf '\t')" -k1,1nr >"$checks.new"
+		mv "$checks.new" "$checks.total"
+	fi
 	runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
 	rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
 	cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | sed 's/cov: //')
@@ -57,7 +74,8 @@ run_one() {
 		echo "$name: FAILED after ${runs:-?} runs (status $status; input in $artifacts, log $log)"
 		return 1
 	fi
-	echo "$name: ${runs:-0} runs, ${rate:-0}/s, cov ${cov:-0} edges, corpus $files inputs"
+	echo "$name: ${runs:-0} runs, ${rate:-0}/s, cov ${cov:-0} edges, corpus $files inputs," \
+		"cpu ${used:-0} s (total $(awk '{ printf "%dh%02dm", $1 / 3600, ($1 % 3600) / 60 }' "$cpu"))"
 }
 
 # xargs runs JOBS targets at once, each through this script's --one mode.
@@ -66,3 +84,6 @@ if [ "$jobs" = "--one" ]; then
 	exit $?
 fi
 for name in "$@"; do echo "$name"; done | xargs -P "$jobs" -I{} "$0" "$build" "$seconds" --one {}
+status=$?
+"$here/checks.sh" "$bin/logs" "$@"
+exit $status

@@ -26,6 +26,14 @@ struct SeedSet {
 };
 
 void seedPacked(const SeedWriter &out);
+// The file formats and the round trips.
+void seedPackRoundtrip(const SeedWriter &out);
+void seedAsmRoundtrip(const SeedWriter &out);
+void seedWgp(const SeedWriter &out);
+void seedWav(const SeedWriter &out);
+void seedOgg(const SeedWriter &out);
+void seedAvi(const SeedWriter &out);
+void seedSave(const SeedWriter &out);
 
 // The targets that run a Game (seeds_game.cpp).
 void seedSpr(const SeedWriter &out);

@@ -6,6 +6,14 @@
 
 static const SeedSet kSeedSets[] = {
 	{"packed", seedPacked},
+	// The file formats and the round trips.
+	{"pack_roundtrip", seedPackRoundtrip},
+	{"asm_roundtrip", seedAsmRoundtrip},
+	{"wgp", seedWgp},
+	{"wav", seedWav},
+	{"ogg", seedOgg},
+	{"avi", seedAvi},
+	{"save", seedSave},
 	// The targets that run a Game.
 	{"spr", seedSpr},
 	{"mov", seedMov},
