@@ -310,6 +310,23 @@ TEST(PackedStream, KeepsTheTokensOfABlockInsideIt) {
 	EXPECT_EQ(u.out.substr(227 * 16), "xyzuvw");
 }
 
+// A stream stored short counts the units it holds: a started unit counts
+// whole, and never more than the header announces.
+TEST(PackedStream, HeldUnitsAreThoseStored) {
+	const PackedStreamHeader hdr{0, 10};
+	const struct {
+		size_t stored;
+		uint32_t units;
+	} cases[] = {{0, 0},      {8, 0}, {9, 1}, {8 + 16 * 3, 3}, {8 + 16 * 3 + 1, 4}, {8 + 16 * 10, 10},
+				 {100000, 10}};
+	for (const auto &c : cases) {
+		EXPECT_EQ(packedStreamHeldUnits(hdr, c.stored), c.units) << c.stored;
+		PackedStreamHeader held = hdr;
+		held.units = c.units;
+		EXPECT_EQ(packedStreamMaxUnpackedSize(hdr, c.stored), packedStreamMaxUnpackedSize(held)) << c.stored;
+	}
+}
+
 // No stream unpacks to more than packedStreamMaxUnpackedSize of its header,
 // and the densest the writer can make comes within 1 % of it: the bound
 // refuses only headers that claim more than their units give.

@@ -6,7 +6,6 @@
 #include "shell/fs.h"
 #include "shell/util.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,17 +129,11 @@ void Game::loadGlobalSprites() {
 		error("Unable to use '%s': %s", kGlobalSprName, unpackStatusText(kUnpackTruncated));
 		return;
 	}
-	// The size to allocate comes from the file: no more than its units give,
-	// counting only the units it holds, since a stream stored short is
-	// decoded from what is stored (a few bytes announcing 2^28 units would
-	// otherwise ask for gigabytes).
-	PackedStreamHeader held = hdr;
-	const uint64_t heldUnits =
-		(uint64_t(streamLen) - kPackedHeaderSize + kPackedUnitSize - 1) / kPackedUnitSize;
-	held.units = uint32_t(std::min<uint64_t>(hdr.units, heldUnits));
-	if (hdr.unpackedSize > packedStreamMaxUnpackedSize(held)) {
+	// The size to allocate comes from the file: no more than the units it
+	// holds give.
+	if (hdr.unpackedSize > packedStreamMaxUnpackedSize(hdr, streamLen)) {
 		error("Unable to use '%s': %u unpacked bytes cannot come from %u units", kGlobalSprName,
-			  hdr.unpackedSize, held.units);
+			  hdr.unpackedSize, packedStreamHeldUnits(hdr, streamLen));
 		return;
 	}
 	_sprData = (uint8_t *)malloc(hdr.unpackedSize ? hdr.unpackedSize : 1);

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "shell/util.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,17 @@ uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr) {
 	const uint64_t blocks = (uint64_t(hdr.units) + kPackedBlockUnits - 1) / kPackedBlockUnits;
 	const uint64_t tokenBits = (uint64_t(hdr.units) * kPackedUnitSize - 2 * blocks) * 8;
 	return tokenBits * kMostBytesPerToken / kFewestBitsPerToken;
+}
+
+uint32_t packedStreamHeldUnits(const PackedStreamHeader &hdr, size_t storedLen) {
+	const uint64_t body = storedLen > kPackedHeaderSize ? storedLen - kPackedHeaderSize : 0;
+	return uint32_t(std::min<uint64_t>(hdr.units, (body + kPackedUnitSize - 1) / kPackedUnitSize));
+}
+
+uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr, size_t storedLen) {
+	PackedStreamHeader held = hdr;
+	held.units = packedStreamHeldUnits(hdr, storedLen);
+	return packedStreamMaxUnpackedSize(held);
 }
 
 static const size_t kBlockHeadSize = 4; // the checksum and the first control word

@@ -36,6 +36,12 @@ uint64_t packedStreamSize(const PackedStreamHeader &hdr);
 // The most that the stream's units can unpack to: an unpacked size beyond it
 // is a damaged header, to be refused before anything is allocated for it.
 uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr);
+// The units of a stream of which only storedLen bytes (its header included)
+// are there, and the most they unpack to: a stream stored short is decoded
+// from what is stored, so only the units it holds count (a few bytes
+// announcing 2^28 units would otherwise pass for gigabytes).
+uint32_t packedStreamHeldUnits(const PackedStreamHeader &hdr, size_t storedLen);
+uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr, size_t storedLen);
 
 enum UnpackStatus {
 	kUnpackOk,
