@@ -11,8 +11,8 @@
 // per second of running.
 
 #include "audio/mixer.h"
+#include "common/file.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "wav.h"
 
 #include <benchmark/benchmark.h>

@@ -5,11 +5,11 @@
 // fixed number of input polls (a damaged movie may claim hours of frames).
 #include "fuzz_support.h"
 
+#include "common/file.h"
 #include "movies/avi_demuxer.h"
 #include "movies/avi_player.h"
 #include "movies/cinepak_decoder.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 
 static const int kPictureBytes = AVI_Player::kDefaultFrameWidth * AVI_Player::kDefaultFrameHeight * 2;
 static const int kMaxPolls = 2000;

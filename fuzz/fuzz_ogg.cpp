@@ -8,7 +8,7 @@
 #include "fuzz_audio.h"
 #include "fuzz_support.h"
 
-#include "shell/file.h"
+#include "common/file.h"
 
 #include <cstring>
 #include <vector>

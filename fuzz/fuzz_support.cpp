@@ -1,7 +1,7 @@
 #include "fuzz_support.h"
 
-#include "shell/file.h"
-#include "shell/util.h"
+#include "common/file.h"
+#include "common/util.h"
 
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>

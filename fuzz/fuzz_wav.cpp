@@ -3,7 +3,7 @@
 #include "fuzz_audio.h"
 #include "fuzz_support.h"
 
-#include "shell/file.h"
+#include "common/file.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 	fuzzInit();

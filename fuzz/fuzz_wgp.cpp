@@ -4,9 +4,9 @@
 // that a WgpInfo promising more than was filled shows up as a bad read.
 #include "fuzz_support.h"
 
+#include "common/file.h"
 #include "resources/resource.h"
 #include "resources/wgp.h"
-#include "shell/file.h"
 
 static const size_t kChunkBufferSize = 65535;
 

@@ -3,7 +3,7 @@
 #include "data_dir.h"
 
 #include "audio/mixer.h"
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cstdio>
 #include <cstdlib>

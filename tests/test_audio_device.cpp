@@ -5,9 +5,9 @@
 // or as SDL itself converts it for a device at another rate.
 
 #include "audio/mixer.h"
+#include "common/file.h"
 #include "oracle_tools.h"
 #include "platform/systemstub.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

@@ -6,8 +6,8 @@
 // any data race ends the run with a report.
 
 #include "audio/mixer.h"
+#include "common/file.h"
 #include "platform/systemstub.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

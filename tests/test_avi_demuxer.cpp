@@ -3,8 +3,8 @@
 // or are refused without reading outside the chunk buffer or looping.
 
 #include "avi.h"
+#include "common/file.h"
 #include "movies/avi_demuxer.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

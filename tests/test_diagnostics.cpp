@@ -4,7 +4,7 @@
 
 #include "quote_regex.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <gtest/gtest.h>
 

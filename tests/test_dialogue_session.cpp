@@ -10,8 +10,8 @@
 #include "oracle_tools.h"
 #include "quote_regex.h"
 
+#include "common/util.h"
 #include "resources/unpack.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "oracle_tools.h"
 #include "temp_dir.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // File: the little-endian helpers in both directions, the error flag and
 // the zero-filled values past the end, and size() keeping the position.
 
-#include "shell/file.h"
+#include "common/file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // the data directory, the SCN/ rule, what the index leaves out, and paths
 // longer than the walk's buffer.
 
-#include "shell/fs.h"
+#include "common/fs.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

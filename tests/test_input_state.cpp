@@ -3,8 +3,8 @@
 
 #include "game_rig.h"
 
+#include "common/util.h"
 #include "game/game.h"
-#include "shell/util.h"
 
 #include <gtest/gtest.h>
 

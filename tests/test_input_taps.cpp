@@ -10,10 +10,10 @@
 #include "sdl_events.h"
 #include "temp_dir.h"
 
+#include "common/file.h"
 #include "game/game.h"
 #include "movies/avi_player.h"
 #include "platform/systemstub_sdl.h"
-#include "shell/file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // refuse a saved game, restart the demo or load an object file, the fatal
 // check on an empty scene, the FLY rule, and the quit and tear-down paths.
 
+#include "common/util.h"
 #include "game/game.h"
 #include "game_fixture.h"
 #include "game_rig.h"
 #include "platform/systemstub_headless.h"
-#include "shell/util.h"
 
 #include <gtest/gtest.h>
 

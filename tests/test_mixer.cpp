@@ -3,8 +3,8 @@
 // directly with short kit-made WAV sounds on the headless platform.
 
 #include "audio/mixer.h"
+#include "common/file.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

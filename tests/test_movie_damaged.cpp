@@ -4,9 +4,9 @@
 // buffer, never hang, and always release the overlay and the device.
 
 #include "avi.h"
+#include "common/file.h"
 #include "movies/avi_player.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "test_movie_fixture.h"
 

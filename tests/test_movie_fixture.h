@@ -5,10 +5,10 @@
 #pragma once
 
 #include "avi.h"
+#include "common/file.h"
 #include "movies/avi_demuxer.h"
 #include "movies/cinepak_decoder.h"
 #include "oracle_tools.h"
-#include "shell/file.h"
 
 #include <gtest/gtest.h>
 

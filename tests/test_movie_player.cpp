@@ -7,11 +7,11 @@
 
 #include "audio/mixer.h"
 #include "avi.h"
+#include "common/file.h"
 #include "game/game.h"
 #include "game_rig.h"
 #include "movies/avi_player.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

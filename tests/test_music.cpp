@@ -4,9 +4,9 @@
 // fatal check on _musicTrack.
 
 #include "audio/mixer.h"
+#include "common/util.h"
 #include "game/game.h"
 #include "game_rig.h"
-#include "shell/util.h"
 #include "wav.h"
 
 #include <gtest/gtest.h>

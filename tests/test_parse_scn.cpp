@@ -3,7 +3,7 @@
 // loaded, object selection and fields, boxes, exits, bag entries, Screen and
 // Midi, long names, line ends, and every message and fatal check.
 
-#include "shell/util.h"
+#include "common/util.h"
 #include "test_parse_scn_fixture.h"
 
 #include <cstring>

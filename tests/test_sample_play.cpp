@@ -7,8 +7,8 @@
 
 #include "test_sample_player.h"
 
+#include "common/file.h"
 #include "movies/avi_demuxer.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest-spi.h>

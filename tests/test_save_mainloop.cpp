@@ -22,7 +22,7 @@
 #include "wgp.h"
 
 #include "audio/mixer.h"
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cmath>
 

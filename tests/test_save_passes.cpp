@@ -6,7 +6,7 @@
 
 #include "test_save_fixture.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "script_fixture.h"
 #include "spr.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <fcntl.h>
 #include <random>

@@ -4,7 +4,7 @@
 
 #include "temp_dir.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <gtest/gtest.h>
 

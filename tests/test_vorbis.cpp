@@ -7,9 +7,9 @@
 
 #include "audio/mixer.h"
 #include "audio/mixer_channel_vorbis.h"
+#include "common/file.h"
 #include "oracle_tools.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

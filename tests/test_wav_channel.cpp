@@ -5,8 +5,8 @@
 
 #include "audio/mixer.h"
 #include "audio/mixer_channel_wav.h"
+#include "common/file.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

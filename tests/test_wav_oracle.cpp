@@ -5,9 +5,9 @@
 // writer produces files that sox reads back as written.
 
 #include "audio/mixer.h"
+#include "common/file.h"
 #include "oracle_tools.h"
 #include "platform/systemstub_headless.h"
-#include "shell/file.h"
 #include "temp_dir.h"
 #include "wav.h"
 

@@ -3,10 +3,10 @@
 #include "check_child.h"
 #include "check_loads.h"
 
+#include "common/file.h"
+#include "common/fs.h"
 #include "game/game.h"
 #include "resources/resource.h"
-#include "shell/file.h"
-#include "shell/fs.h"
 
 #include <cctype>
 #include <cstdio>

@@ -4,14 +4,14 @@
 #include "check_scene_refs.h"
 
 #include "audio/mixer.h"
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/util.h"
 #include "game/game.h"
 #include "movies/avi_demuxer.h"
 #include "parsers/parser_scn.h"
 #include "parsers/text.h"
 #include "resources/raw_sprite.h"
-#include "shell/file.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstdlib>

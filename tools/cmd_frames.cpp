@@ -13,10 +13,10 @@
 #include "avi.h"
 #include "wav.h"
 
+#include "common/file.h"
+#include "common/util.h"
 #include "movies/avi_demuxer.h"
 #include "movies/cinepak_decoder.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <sys/stat.h>
 

@@ -12,12 +12,12 @@
 #include "mov_reader.h"
 #include "spr.h"
 
+#include "common/file.h"
+#include "common/util.h"
 #include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "resources/wgp.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstring>

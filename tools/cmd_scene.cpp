@@ -18,10 +18,10 @@
 #include "bytes.h"
 #include "temp_dir.h"
 
+#include "common/util.h"
 #include "game/game.h"
 #include "parsers/parser_scn.h"
 #include "platform/systemstub_headless.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstdlib>

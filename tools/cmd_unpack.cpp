@@ -7,9 +7,9 @@
 
 #include "bytes.h"
 
+#include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/util.h"
 
 #include <cstdio>
 

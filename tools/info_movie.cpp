@@ -4,8 +4,8 @@
 
 #include "commands.h"
 
+#include "common/file.h"
 #include "movies/avi_demuxer.h"
-#include "shell/file.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include "command_line.h"
 #include "commands.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cctype>
 #include <cstdio>

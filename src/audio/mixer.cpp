@@ -3,9 +3,9 @@
 #include "audio/mixer_channel_vorbis.h"
 #include "audio/mixer_channel_wav.h"
 
+#include "common/file.h"
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "audio/mixer_channel_wav.h"
 
-#include "shell/file.h"
-#include "shell/util.h"
+#include "common/file.h"
+#include "common/util.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "bag/bag_layout.h"
+#include "common/util.h"
 #include "game/game.h"
 #include "platform/systemstub.h"
-#include "shell/util.h"
 
 static_assert(sizeof(Game::_lifeIndicatorSprites) / sizeof(Game::_lifeIndicatorSprites[0]) == kLifeLevels,
 			  "one life indicator animation per level");

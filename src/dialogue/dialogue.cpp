@@ -4,8 +4,8 @@
 #include "dialogue/dialogue.h"
 #include "game/game.h"
 
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/util.h"
 
 #include <climits>
 #include <cstdlib>

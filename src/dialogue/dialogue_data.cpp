@@ -4,9 +4,9 @@
 #include "dialogue/dialogue.h"
 #include "game/game.h"
 
+#include "common/fs.h"
+#include "common/util.h"
 #include "parsers/text.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

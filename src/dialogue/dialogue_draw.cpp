@@ -4,10 +4,10 @@
 #include "dialogue/dialogue.h"
 #include "game/game.h"
 
+#include "common/util.h"
 #include "platform/systemstub.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/util.h"
 
 #include <cstring>
 

@@ -7,10 +7,10 @@
 #include "dialogue/dialogue.h"
 #include "game/game.h"
 
+#include "common/fs.h"
+#include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "dialogue/font.h"
 #include "game/game.h"
 
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/util.h"
 
 #include <climits>
 #include <cstdlib>

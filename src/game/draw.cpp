@@ -1,9 +1,9 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/util.h"
 
 #include <cstring>
 

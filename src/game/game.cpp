@@ -1,8 +1,8 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
-#include "shell/fs.h"
-#include "shell/util.h"
+#include "common/fs.h"
+#include "common/util.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/util.h"
 
 // Windows virtual-key codes of the keys the scripts can test.
 enum {

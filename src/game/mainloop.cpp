@@ -1,11 +1,11 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
+#include "common/file.h"
+#include "common/util.h"
 #include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstdlib>

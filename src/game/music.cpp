@@ -1,8 +1,8 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
-#include "shell/file.h"
-#include "shell/util.h"
+#include "common/file.h"
+#include "common/util.h"
 
 #include <cstdio>
 #include <strings.h>

@@ -1,6 +1,6 @@
 #include "game/game.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 // True when frame index n lies in the loaded part of the frame table.
 static bool isLoadedFrame(int n, int count) {

@@ -1,7 +1,7 @@
 #include "movies/avi_demuxer.h"
 
-#include "shell/file.h"
-#include "shell/util.h"
+#include "common/file.h"
+#include "common/util.h"
 
 #include <cstdlib>
 

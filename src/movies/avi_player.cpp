@@ -1,8 +1,8 @@
 #include "movies/avi_player.h"
 
+#include "common/file.h"
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

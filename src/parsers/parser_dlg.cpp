@@ -3,9 +3,9 @@
 //   ID Goto|End NEXT SPEECH.WAV -> TEXT
 // The entries point into the text and live as long as it does.
 
+#include "common/util.h"
 #include "game/game.h"
 #include "parsers/text.h"
-#include "shell/util.h"
 
 #include <cstring>
 

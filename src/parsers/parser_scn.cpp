@@ -4,11 +4,11 @@
 // ("GlobalMemory [I] OP V ->"); a line whose conditions fail is skipped.
 
 #include "parsers/parser_scn.h"
+#include "common/fs.h"
+#include "common/util.h"
 #include "game/game.h"
 #include "parsers/text.h"
 #include "resources/raw_sprite.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <climits>
 #include <cstdarg>

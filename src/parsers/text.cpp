@@ -1,6 +1,6 @@
 #include "parsers/text.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/offscreen.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/systemstub_headless.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "platform/systemstub_sdl.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "game/game.h"
 
 #include "audio/mixer.h"
-#include "shell/fs.h"
-#include "shell/util.h"
+#include "common/fs.h"
+#include "common/util.h"
 
 int Game::win16_sndPlaySound(unsigned op, const char *name) {
 	debug(kDebugWin16, "win16_sndPlaySound() %d", op);

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "platform/systemstub.h"
-#include "shell/util.h"
 
 // Copies a rectangle of a bottom-up bitmap to the screen, as the 16-bit
 // Windows call did, without scaling. srcY counts from the bitmap's bottom row.

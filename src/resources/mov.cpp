@@ -1,8 +1,8 @@
 #include "game/game.h"
 
-#include "shell/file.h"
-#include "shell/fs.h"
-#include "shell/util.h"
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/util.h"
 
 #include <cctype>
 #include <cstdio>

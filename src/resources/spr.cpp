@@ -1,10 +1,10 @@
 #include "game/game.h"
 
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/file.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "resources/unpack.h"
 
+#include "common/util.h"
 #include "game/game.h"
-#include "shell/util.h"
 
 #include <algorithm>
 #include <cstdlib>

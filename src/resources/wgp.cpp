@@ -1,11 +1,11 @@
 #include "resources/wgp.h"
 
+#include "common/file.h"
+#include "common/fs.h"
+#include "common/util.h"
 #include "game/game.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "shell/file.h"
-#include "shell/fs.h"
-#include "shell/util.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "saveload/save_file.h"
 
+#include "common/file.h"
+#include "common/util.h"
 #include "game/game.h"
-#include "shell/file.h"
-#include "shell/util.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -10,10 +10,10 @@
 
 #include "game/game.h"
 
+#include "common/util.h"
 #include "saveload/atomic_file.h"
 #include "saveload/save_file.h"
 #include "shell/default_paths.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "script/opcodes.h"
-#include "shell/util.h"
 
 #include <algorithm>
 

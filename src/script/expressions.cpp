@@ -1,7 +1,7 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "script/opcodes.h"
-#include "shell/util.h"
 
 bool Game::testExpr(int16_t value) {
 	ScriptOperands r(*this);

@@ -12,8 +12,8 @@
 // the comparison (testExpr) and the assignment (evalExpr).
 #pragma once
 
+#include "common/util.h"
 #include "game/game.h"
-#include "shell/util.h"
 
 class ScriptOperands {
 public:

@@ -1,10 +1,10 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 #include "script/opcodes.h"
-#include "shell/util.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #include "game/game.h"
 
+#include "common/util.h"
 #include "script/opcodes.h"
 #include "script/operands.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstring>

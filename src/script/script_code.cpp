@@ -1,8 +1,8 @@
 #include "script/script_code.h"
 
+#include "common/util.h"
 #include "game/game.h"
 #include "script/opcodes.h"
-#include "shell/util.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "shell/default_paths.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,10 @@
 // kv: runs the game whose data files lie under the data path.
 
+#include "common/util.h"
 #include "game/game.h"
 #include "platform/systemstub.h"
 #include "shell/default_paths.h"
 #include "shell/options.h"
-#include "shell/util.h"
 
 #include <cstdio>
 #include <cstdlib>

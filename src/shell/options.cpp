@@ -1,6 +1,6 @@
 #include "shell/options.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cstdlib>
 #include <cstring>

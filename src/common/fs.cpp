@@ -1,6 +1,6 @@
-#include "shell/fs.h"
+#include "common/fs.h"
 
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/util.h"
+#include "common/util.h"
 
 #include <atomic>
 #include <cstdarg>

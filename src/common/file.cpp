@@ -1,4 +1,4 @@
-#include "shell/file.h"
+#include "common/file.h"
 
 File_stdio::~File_stdio() {
 	close();

@@ -7,7 +7,7 @@
 // files can be opened, so a name can never reach outside the data directory.
 #pragma once
 
-#include "shell/file.h"
+#include "common/file.h"
 
 #include <vector>
 
