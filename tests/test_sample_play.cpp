@@ -54,7 +54,8 @@ void toTheMarket(SamplePlayer &p) {
 
 // Space beside the keeper: he greets her; at her three choices Down and
 // Return ask about the oil can, he answers, and at the three again Return
-// asks for the key; he gives it, and the talk ends with 1.
+// asks for the key; he gives it, the talk ends with 1, and the key is in
+// the bag.
 void talkToTheKeeper(SamplePlayer &p) {
 	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
 	const size_t said = p.linesSaid.size();
@@ -68,6 +69,45 @@ void talkToTheKeeper(SamplePlayer &p) {
 			  (std::vector<std::string>{"..\\wav\\k1.wav", "..\\wav\\j1b.wav", "..\\wav\\k3.wav",
 										"..\\wav\\j1a.wav", "..\\wav\\k2.wav"}));
 	EXPECT_EQ(p.var(10), 1) << "the talk's result 1 gave no key";
+	// The key leaves the stall for the bag.
+	p.frame();
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN", "KEY"}));
+	const SceneObject *key = p.object("KEY");
+	ASSERT_NE(key, nullptr);
+	EXPECT_LE(key->state, 0) << "the key still hangs at the stall";
+}
+
+// Whether the 640 x 480 screen differs from the scene's background inside
+// a rectangle.
+bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
+	const SceneBitmap &bg = p.game._bitmapBuffer3;
+	const uint8_t *pal = p.stub._paletteBytes;
+	for (int y = y0; y < y0 + h; ++y) {
+		for (int x = x0; x < x0 + w; ++x) {
+			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
+			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
+			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+// THE END is a picture without the game's overlays: neither the life bar
+// (Ctrl shows it elsewhere) nor the object still chosen in the bag.
+void theLastPictureShowsNoOverlays(SamplePlayer &p) {
+	if (!p.game._lifeBarDisplayed) {
+		p.tap(&InputState::ctrlPressed);
+	}
+	p.frame();
+	ASSERT_TRUE(p.game._lifeBarDisplayed);
+	ASSERT_EQ(p.game._currentBagAction, 3);
+	ASSERT_GE(p.game._currentBagObject, 0) << "no object left chosen to show";
+	// The life bar's panel above the beam, and the chosen object's frame.
+	EXPECT_FALSE(screenDiffersFromBackground(p, 386, 19, 110, 16)) << "the life bar shows on THE END";
+	EXPECT_FALSE(screenDiffersFromBackground(p, p.game._bagPosX, p.game._bagPosY, 40, 44))
+		<< "the chosen bag object shows on THE END";
 }
 
 TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
@@ -165,7 +205,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	const int shownBefore = p.stub._overlayShownCount;
 	p.tap(&InputState::spacePressed);
 	EXPECT_EQ(p.var(40), 1);
-	EXPECT_EQ(p.bag(), std::vector<std::string>{"MATCHES"});
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "KEY"}));
 	for (int n = 0; n < 100 && !inScene(p, "END.SCN") && p.frame(); ++n) {
 	}
 	ASSERT_TRUE(inScene(p, "END.SCN"));
@@ -173,6 +213,8 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_EQ(p.stub._overlayShownCount - shownBefore, movieFrames("FINAL.AVI"));
 	EXPECT_STREQ(p.game._currentMusic, "..\\midi\\complete.mid");
 	EXPECT_EQ(p.scenes, kBothWays);
+
+	theLastPictureShowsNoOverlays(p);
 
 	// Return on the last picture ends the game.
 	p.frames(5);
@@ -239,23 +281,6 @@ TEST(SampleScreens, TheKeepersTalkEndsWithTheKey) {
 	EXPECT_EQ(g._dialogueDataState, kDialogueDataNone) << "the second talk did not end";
 	EXPECT_FALSE(g._dialogueEnded);
 	EXPECT_TRUE(p.musicPlaying());
-}
-
-// Whether the 640 x 480 screen differs from the scene's background inside
-// a rectangle.
-bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
-	const SceneBitmap &bg = p.game._bitmapBuffer3;
-	const uint8_t *pal = p.stub._paletteBytes;
-	for (int y = y0; y < y0 + h; ++y) {
-		for (int x = x0; x < x0 + w; ++x) {
-			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
-			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
-			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
-				return true;
-			}
-		}
-	}
-	return false;
 }
 
 TEST(SampleScreens, TheBagChoosesTheOilCanForTheLamp) {
