@@ -14,6 +14,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 namespace {
 
 const std::vector<std::string> kBothWays = {"-01.SCN",    "MARKET.SCN", "CLIFF.SCN", "-01.SCN",
@@ -110,6 +113,33 @@ void theLastPictureShowsNoOverlays(SamplePlayer &p) {
 		<< "the chosen bag object shows on THE END";
 }
 
+// The opcode names that the sample's scripts (sample/scripts/*.asm) use.
+std::set<std::string> opcodesOfTheSampleScripts() {
+	std::set<std::string> names;
+	const std::regex opcode("^\\s*((cop|oop)_\\w+)");
+	for (const auto &e : std::filesystem::directory_iterator(KV_SAMPLE_SOURCE_DIR "/scripts")) {
+		const std::vector<unsigned char> bytes = readFileBytes(e.path().string());
+		std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+		std::smatch m;
+		for (std::string line; std::getline(lines, line);) {
+			if (std::regex_search(line, m, opcode)) {
+				names.insert(m[1]);
+			}
+		}
+	}
+	return names;
+}
+
+// A play-through runs every condition and operator the sample's scripts
+// hold: each condition is tested at least once, each operator run.
+void expectEverySampleOpcodeRan(const SamplePlayer &p) {
+	const std::set<std::string> used = opcodesOfTheSampleScripts();
+	ASSERT_GT(used.size(), 20u) << "no scripts read from " KV_SAMPLE_SOURCE_DIR "/scripts";
+	for (const std::string &name : used) {
+		EXPECT_TRUE(p.opcodesRun.count(name)) << name << " is in the sample's scripts but never ran";
+	}
+}
+
 TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	TempDir saves;
 	SamplePlayer p(saves.path());
@@ -124,6 +154,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_LT(p.introPictures, introFrames);
 	EXPECT_EQ(p.stub._presentCount, 5);
 	EXPECT_FALSE(p.stub._input.returnPressed) << "the last title picture did not take its Return";
+	p.traceOpcodes();
 
 	// The quay: the matches from its Bag section, its music; the water's
 	// edge stops Tessa, who walks mirrored to the left.
@@ -224,6 +255,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_FALSE(p.stub._quitRequested);
 	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
 	EXPECT_LT(p.framesRun, 2000);
+	expectEverySampleOpcodeRan(p);
 }
 
 // A fresh game at the market with the oil can in the bag.

@@ -302,13 +302,40 @@ Motions drawKeeper() {
 }
 
 Motions drawBoat() {
-	Motions m(1);
+	Motions m(2);
 	for (int i = 0; i < 2; ++i) {
 		Picture p = sprite(120, 70);
 		fillPolygon(p, {{0, 40}, {120, 40}, {100, 66}, {16, 66}}, shade(pal::kWood, 0.35 + 0.1 * i));
 		fillRect(p, 58, 0, 4, 40, shade(pal::kWood, 0.2));
 		fillPolygon(p, {{62, 4}, {104, 36}, {62, 36}}, shade(pal::kPaper, 0.8));
 		m[0].push_back(p);
+	}
+	// The fish that leaps beside it, its tail up and down.
+	for (int i = 0; i < 2; ++i) {
+		Picture p = sprite(26, 14);
+		const uint8_t dark = shade(pal::kGrey, 0.05);
+		fillEllipse(p, 11, 7, 10, 5, dark);
+		fillEllipse(p, 11, 7, 9, 4, shade(pal::kMetal, 0.75));
+		fillPolygon(p, {{19, 7}, {25, i ? 1 : 5}, {25, i ? 9 : 13}}, shade(pal::kMetal, 0.55));
+		fillRect(p, 5, 5, 2, 2, dark);
+		m[1].push_back(p);
+	}
+	return m;
+}
+
+Motions drawGull() {
+	Motions m(2);
+	const uint8_t white = shade(pal::kGrey, 0.95), grey = shade(pal::kGrey, 0.55);
+	// Wing tips by picture: gliding level, then up and down.
+	const int tips[3] = {6, 0, 12};
+	for (int f = 0; f < 3; ++f) {
+		Picture p = sprite(30, 16);
+		drawLine(p, 15, 7, 2, tips[f], grey, 3);
+		drawLine(p, 15, 7, 28, tips[f], grey, 3);
+		fillEllipse(p, 15, 8, 6, 3, white);
+		fillEllipse(p, 21, 7, 2, 2, white);
+		fillRect(p, 23, 7, 3, 1, shade(pal::kLight, 0.6)); // the beak
+		m[f == 0 ? 0 : 1].push_back(p);
 	}
 	return m;
 }
