@@ -1,7 +1,9 @@
 // The sample game's build: made again into a fresh directory it gives the
 // same files, byte for byte, as the build's own; outside tools take its
-// sounds, music and movies for what the game's files must be; and the
-// lettering of its pictures keeps the same gap between every two letters.
+// sounds, music and movies for what the game's files must be; the
+// lettering of its pictures keeps the same gap between every two letters;
+// and its scripts and scenes use every opcode and scene keyword of the
+// engine, as sample/opcode_table.sh tells.
 
 #include "oracle_tools.h"
 #include "run_process.h"
@@ -186,6 +188,34 @@ TEST(SampleBuild, LetteredPicturesKeepTheSameGapBetweenLetters) {
 		}
 		EXPECT_EQ(between, t.words - 1);
 	}
+}
+
+const std::string kOpcodeTable = std::string(KV_SAMPLE_SOURCE_DIR) + "/opcode_table.sh";
+
+TEST(SampleBuild, EveryOpcodeAndSceneKeywordIsUsed) {
+	const ProcessResult r = runProcess({"/bin/sh", kOpcodeTable, KVTOOL_BINARY,
+										std::string(KV_SAMPLE_DIR) + "/DATA", KV_SAMPLE_SOURCE_DIR "/.."});
+	EXPECT_EQ(r.exitCode, 0) << r.err;
+	EXPECT_NE(r.out.find(", 0 missing."), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("| operator | 30010 | `oop_switchSceneCopyBoxes` | tessa.mov "), std::string::npos)
+		<< r.out;
+	EXPECT_NE(r.out.find("| keyword | 16 | \"IfNewObject:\" | CLIFF.SCN:"), std::string::npos) << r.out;
+}
+
+// Without the gull's object file the table names what only the gull used.
+TEST(SampleBuild, TheOpcodeTableNamesWhatIsMissing) {
+	TempDir copy;
+	std::error_code ec;
+	const std::string data = std::string(KV_SAMPLE_DIR) + "/DATA";
+	fs::copy(data + "/mov", copy.path() + "/mov", ec);
+	fs::copy(data + "/SCN", copy.path() + "/SCN", ec);
+	ASSERT_TRUE(fs::remove(copy.path() + "/mov/gull.mov", ec)) << ec.message();
+	const ProcessResult r =
+		runProcess({"/bin/sh", kOpcodeTable, KVTOOL_BINARY, copy.path(), KV_SAMPLE_SOURCE_DIR "/.."});
+	EXPECT_EQ(r.exitCode, 1);
+	EXPECT_NE(r.err.find("do not use condition 10 cop_true"), std::string::npos) << r.err;
+	EXPECT_NE(r.out.find("| `oop_setupObjectPos_022` | NOT USED |"), std::string::npos) << r.out;
+	EXPECT_EQ(r.err.find("oop_startDialogue"), std::string::npos) << r.err;
 }
 
 } // namespace
