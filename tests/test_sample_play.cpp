@@ -385,6 +385,31 @@ TEST(SampleScreens, TheLifeBarAndTheGameOverPictureShow) {
 	EXPECT_TRUE(screenDiffersFromBackground(p, 93, 111, 454, 120)) << "no game-over picture";
 }
 
+// The waves take the quay's boat along its mooring; when Tessa comes back
+// from the market (from the right, facing left) the quay puts the boat
+// back where it was when she left, from the status its script kept.
+TEST(SampleScreens, BackOnTheQuayTheBoatIsWhereTheWavesLeftIt) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	ASSERT_TRUE(p.startUp(0));
+	p.frames(110);
+	const SceneObject *boat = p.object("BOAT");
+	ASSERT_NE(boat, nullptr);
+	EXPECT_EQ(boat->xPrev, 158) << "five seconds on, a wave took the boat from 150 to the next place";
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "MARKET.SCN"));
+	const SceneObjectStatus kept = p.game._sceneObjectStatusTable[0];
+	EXPECT_GE(kept.x, 158);
+	ASSERT_TRUE(p.walkToScene(kDirectionLeft, "-01.SCN"));
+	boat = p.object("BOAT");
+	ASSERT_NE(boat, nullptr);
+	EXPECT_EQ(boat->xPrev, kept.x);
+	EXPECT_EQ(boat->yPrev, kept.y);
+	// Mirrored, her Coord (580,300) is her right edge: 580 - 48 + 1.
+	EXPECT_EQ(p.heroX(), 533);
+	EXPECT_EQ(p.object("TESSA")->flipPrev, kFlipMirrored);
+	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
+}
+
 // A player who never answers: the test fails instead of waiting forever.
 TEST(SampleScreens, ATalkNobodyAnswersFailsTheTest) {
 	TempDir saves;

@@ -28,15 +28,24 @@ do
 	oop_saveObjectStatus 0
 end
 
-# A wave pushes it three pixels along and two up; its mooring pulls it
-# back a pixel a frame to the grid of 8 pixels it was moored on.
+# Every five seconds a wave lifts it two rows and pushes it five pixels
+# along, as long as its stern is left of column 200 (the length of its
+# rope); the mooring takes it a pixel a frame to the nearest line of its
+# grid of 8 pixels: back down, and on to the next place along.
 statement
 	cop_isObjectInScene "BOAT"
 	cop_testObjectVar 0 self >= 100
 do
 	oop_evalObjectVar 0 self = 0
-	oop_evalObjectX self += 3
 	oop_evalObjectY self -= 2
+end
+
+statement
+	cop_isObjectInScene "BOAT"
+	cop_testObjectVar 0 self == 0
+	cop_isObjectInRect self 0 199 0 479
+do
+	oop_evalObjectX self += 5
 end
 
 statement
