@@ -179,7 +179,8 @@ TEST(KvtoolCheck, EachDamageIsNamedOnceWithWhatNamesIt) {
 			 b[at + 3] = 0x27;
 			 c.write("mov/quay.mov", b);
 		 },
-		 R"(mov/quay\.mov: object file \(from SCN/-01\.SCN\): damaged: its script cannot be read from )"
+		 R"(mov/quay\.mov: object file \(from SCN/-01\.SCN, SCN/CLIFF\.SCN\): damaged: its script cannot be )"
+		 R"(read from )"
 		 R"(statement 0 \(byte 0\): unknown condition opcode 9999 at byte 2)"},
 		{"an object file that stops a loader at its fatal check",
 		 [](const SampleCopy &c) {

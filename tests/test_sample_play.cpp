@@ -14,6 +14,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 namespace {
 
 const std::vector<std::string> kBothWays = {"-01.SCN",    "MARKET.SCN", "CLIFF.SCN", "-01.SCN",
@@ -54,7 +57,8 @@ void toTheMarket(SamplePlayer &p) {
 
 // Space beside the keeper: he greets her; at her three choices Down and
 // Return ask about the oil can, he answers, and at the three again Return
-// asks for the key; he gives it, and the talk ends with 1.
+// asks for the key; he gives it, the talk ends with 1, and the key is in
+// the bag.
 void talkToTheKeeper(SamplePlayer &p) {
 	ASSERT_TRUE(p.walk(kDirectionRight, [&] { return p.heroX() >= 330; }));
 	const size_t said = p.linesSaid.size();
@@ -68,6 +72,72 @@ void talkToTheKeeper(SamplePlayer &p) {
 			  (std::vector<std::string>{"..\\wav\\k1.wav", "..\\wav\\j1b.wav", "..\\wav\\k3.wav",
 										"..\\wav\\j1a.wav", "..\\wav\\k2.wav"}));
 	EXPECT_EQ(p.var(10), 1) << "the talk's result 1 gave no key";
+	// The key leaves the stall for the bag.
+	p.frame();
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN", "KEY"}));
+	const SceneObject *key = p.object("KEY");
+	ASSERT_NE(key, nullptr);
+	EXPECT_LE(key->state, 0) << "the key still hangs at the stall";
+}
+
+// Whether the 640 x 480 screen differs from the scene's background inside
+// a rectangle.
+bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
+	const SceneBitmap &bg = p.game._bitmapBuffer3;
+	const uint8_t *pal = p.stub._paletteBytes;
+	for (int y = y0; y < y0 + h; ++y) {
+		for (int x = x0; x < x0 + w; ++x) {
+			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
+			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
+			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+// THE END is a picture without the game's overlays: neither the life bar
+// (Ctrl shows it elsewhere) nor the object still chosen in the bag.
+void theLastPictureShowsNoOverlays(SamplePlayer &p) {
+	if (!p.game._lifeBarDisplayed) {
+		p.tap(&InputState::ctrlPressed);
+	}
+	p.frame();
+	ASSERT_TRUE(p.game._lifeBarDisplayed);
+	ASSERT_EQ(p.game._currentBagAction, 3);
+	ASSERT_GE(p.game._currentBagObject, 0) << "no object left chosen to show";
+	// The life bar's panel above the beam, and the chosen object's frame.
+	EXPECT_FALSE(screenDiffersFromBackground(p, 386, 19, 110, 16)) << "the life bar shows on THE END";
+	EXPECT_FALSE(screenDiffersFromBackground(p, p.game._bagPosX, p.game._bagPosY, 40, 44))
+		<< "the chosen bag object shows on THE END";
+}
+
+// The opcode names that the sample's scripts (sample/scripts/*.asm) use.
+std::set<std::string> opcodesOfTheSampleScripts() {
+	std::set<std::string> names;
+	const std::regex opcode("^\\s*((cop|oop)_\\w+)");
+	for (const auto &e : std::filesystem::directory_iterator(KV_SAMPLE_SOURCE_DIR "/scripts")) {
+		const std::vector<unsigned char> bytes = readFileBytes(e.path().string());
+		std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+		std::smatch m;
+		for (std::string line; std::getline(lines, line);) {
+			if (std::regex_search(line, m, opcode)) {
+				names.insert(m[1]);
+			}
+		}
+	}
+	return names;
+}
+
+// A play-through runs every condition and operator the sample's scripts
+// hold: each condition is tested at least once, each operator run.
+void expectEverySampleOpcodeRan(const SamplePlayer &p) {
+	const std::set<std::string> used = opcodesOfTheSampleScripts();
+	ASSERT_GT(used.size(), 20u) << "no scripts read from " KV_SAMPLE_SOURCE_DIR "/scripts";
+	for (const std::string &name : used) {
+		EXPECT_TRUE(p.opcodesRun.count(name)) << name << " is in the sample's scripts but never ran";
+	}
 }
 
 TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
@@ -84,6 +154,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_LT(p.introPictures, introFrames);
 	EXPECT_EQ(p.stub._presentCount, 5);
 	EXPECT_FALSE(p.stub._input.returnPressed) << "the last title picture did not take its Return";
+	p.traceOpcodes();
 
 	// The quay: the matches from its Bag section, its music; the water's
 	// edge stops Tessa, who walks mirrored to the left.
@@ -165,7 +236,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	const int shownBefore = p.stub._overlayShownCount;
 	p.tap(&InputState::spacePressed);
 	EXPECT_EQ(p.var(40), 1);
-	EXPECT_EQ(p.bag(), std::vector<std::string>{"MATCHES"});
+	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "KEY"}));
 	for (int n = 0; n < 100 && !inScene(p, "END.SCN") && p.frame(); ++n) {
 	}
 	ASSERT_TRUE(inScene(p, "END.SCN"));
@@ -173,6 +244,8 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_EQ(p.stub._overlayShownCount - shownBefore, movieFrames("FINAL.AVI"));
 	EXPECT_STREQ(p.game._currentMusic, "..\\midi\\complete.mid");
 	EXPECT_EQ(p.scenes, kBothWays);
+
+	theLastPictureShowsNoOverlays(p);
 
 	// Return on the last picture ends the game.
 	p.frames(5);
@@ -182,6 +255,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_FALSE(p.stub._quitRequested);
 	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
 	EXPECT_LT(p.framesRun, 2000);
+	expectEverySampleOpcodeRan(p);
 }
 
 // A fresh game at the market with the oil can in the bag.
@@ -239,23 +313,6 @@ TEST(SampleScreens, TheKeepersTalkEndsWithTheKey) {
 	EXPECT_EQ(g._dialogueDataState, kDialogueDataNone) << "the second talk did not end";
 	EXPECT_FALSE(g._dialogueEnded);
 	EXPECT_TRUE(p.musicPlaying());
-}
-
-// Whether the 640 x 480 screen differs from the scene's background inside
-// a rectangle.
-bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) {
-	const SceneBitmap &bg = p.game._bitmapBuffer3;
-	const uint8_t *pal = p.stub._paletteBytes;
-	for (int y = y0; y < y0 + h; ++y) {
-		for (int x = x0; x < x0 + w; ++x) {
-			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
-			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
-			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
-				return true;
-			}
-		}
-	}
-	return false;
 }
 
 TEST(SampleScreens, TheBagChoosesTheOilCanForTheLamp) {
@@ -326,6 +383,31 @@ TEST(SampleScreens, TheLifeBarAndTheGameOverPictureShow) {
 	ASSERT_TRUE(p.game._gameOver);
 	p.frame();
 	EXPECT_TRUE(screenDiffersFromBackground(p, 93, 111, 454, 120)) << "no game-over picture";
+}
+
+// The waves take the quay's boat along its mooring; when Tessa comes back
+// from the market (from the right, facing left) the quay puts the boat
+// back where it was when she left, from the status its script kept.
+TEST(SampleScreens, BackOnTheQuayTheBoatIsWhereTheWavesLeftIt) {
+	TempDir saves;
+	SamplePlayer p(saves.path());
+	ASSERT_TRUE(p.startUp(0));
+	p.frames(110);
+	const SceneObject *boat = p.object("BOAT");
+	ASSERT_NE(boat, nullptr);
+	EXPECT_EQ(boat->xPrev, 158) << "five seconds on, a wave took the boat from 150 to the next place";
+	ASSERT_TRUE(p.walkToScene(kDirectionRight, "MARKET.SCN"));
+	const SceneObjectStatus kept = p.game._sceneObjectStatusTable[0];
+	EXPECT_GE(kept.x, 158);
+	ASSERT_TRUE(p.walkToScene(kDirectionLeft, "-01.SCN"));
+	boat = p.object("BOAT");
+	ASSERT_NE(boat, nullptr);
+	EXPECT_EQ(boat->xPrev, kept.x);
+	EXPECT_EQ(boat->yPrev, kept.y);
+	// Mirrored, her Coord (580,300) is her right edge: 580 - 48 + 1.
+	EXPECT_EQ(p.heroX(), 533);
+	EXPECT_EQ(p.object("TESSA")->flipPrev, kFlipMirrored);
+	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
 }
 
 // A player who never answers: the test fails instead of waiting forever.

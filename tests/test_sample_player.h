@@ -6,17 +6,21 @@
 // has gone on, so that sounds end as they would, and every scene entered is
 // recorded. A game that waits for input the player never gives quits after
 // maxPictures pictures and fails the test, rather than waiting forever.
+// With traceOpcodes(), the frames note every script opcode they run.
 #pragma once
 
 #include "platform/systemstub_headless.h"
 
 #include "audio/mixer.h"
+#include "common/util.h"
 #include "game/game.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,7 +59,17 @@ public:
 		if (_started) {
 			game.tearDown();
 		}
+		g_debugMask = _debugMaskBefore;
 	}
+
+	// From now on every frame notes the handler names of the conditions
+	// tested and the operators run (the engine's opcode channel writes
+	// "Game::NAME" to the standard output) in opcodesRun.
+	void traceOpcodes() {
+		g_debugMask = uint16_t(g_debugMask | kDebugOpcodes);
+		_tracing = true;
+	}
+	std::set<std::string> opcodesRun;
 
 	// The movies and the title pictures: Return skips the opening movie
 	// after skipIntroAfter of its pictures (-1 lets it play) and then
@@ -87,7 +101,13 @@ public:
 			return false;
 		}
 		testing::internal::CaptureStderr();
+		if (_tracing) {
+			testing::internal::CaptureStdout();
+		}
 		running = game.runFrame();
+		if (_tracing) {
+			noteOpcodes(testing::internal::GetCapturedStdout());
+		}
 		_log += testing::internal::GetCapturedStderr();
 		++framesRun;
 		if (running && game._currentSceneScn[0] &&
@@ -208,6 +228,18 @@ private:
 			taps(keys, first + 1);
 		});
 	}
+	// The opcode names of the trace; any other line goes on to the output.
+	void noteOpcodes(const std::string &out) {
+		std::istringstream lines(out);
+		for (std::string line; std::getline(lines, line);) {
+			if (line.compare(0, 10, "Game::cop_") == 0 || line.compare(0, 10, "Game::oop_") == 0) {
+				opcodesRun.insert(line.substr(6, line.find('(') == std::string::npos ? std::string::npos
+																					 : line.find('(') - 6));
+			} else {
+				printf("%s\n", line.c_str());
+			}
+		}
+	}
 	void releaseAtNextPoll(const Key &k) {
 		stub.at(0, [k](SystemStub_Headless &s) { k(s._input, false); });
 	}
@@ -221,6 +253,8 @@ private:
 	}
 
 	bool _started = false;
+	bool _tracing = false;
+	const uint16_t _debugMaskBefore = g_debugMask;
 	uint32_t _audioTimeMs = 0;
 	const char *_saying = nullptr; // the line being said at the last poll
 	std::string _log;

@@ -192,12 +192,13 @@ Picture drawCliff() {
 	texture(p, 390, 20, 250, 310, pal::kStone, 3, 77);
 	paving(p, 330, pal::kSand, 0.35);
 	lighthouse(p, 610, 330, 300, 0.55, false);
-	// The bush in front of the path: leaves in their own colours, the open
-	// ground and sky between them show whoever walks behind.
-	for (int n = 0; n < 46; ++n) {
+	// A low bush by the path, well left of where the rocks fall: leaves in
+	// their own colours, the open ground between them shows whoever walks
+	// behind, and it is no higher than her knees.
+	for (int n = 0; n < 40; ++n) {
 		const uint32_t v = hash32(uint32_t(n) + 900);
-		const int x = 262 + int(v % 90), y = 262 + int((v >> 10) % 150);
-		fillEllipse(p, x, y, 7 + int((v >> 20) % 8), 5 + int((v >> 24) % 5),
+		const int x = 112 + int(v % 96), y = 382 + int((v >> 10) % 36);
+		fillEllipse(p, x, y, 7 + int((v >> 20) % 8), 5 + int((v >> 24) % 4),
 					shade(pal::kLeaf, 0.2 + (v % 7) * 0.1));
 	}
 	return p;
@@ -249,11 +250,23 @@ Picture drawTitle(int n) {
 		drawTextCentred(p, 260, 300, "an adventure for kv", gold, dark, 2.5);
 	} else if (n == 1) {
 		drawTextCentred(p, 300, 24, "KEYS", ink, dark, 4.5);
-		const char *const lines[] = {"Left, Right  walk",  "Space  talk, use",    "Tab  the bag",
-									 "Ctrl  the life bar", "Return  skip, again", "S, L  save, load",
-									 "F  fast     Q  quit"};
-		for (int i = 0; i < 7; ++i) {
-			drawText(p, 60, 100 + i * 44, lines[i], ink, 3);
+		// Every key of the game, the key in gold, what it does in white.
+		const char *const keys[][2] = {
+			{"Left, Right", "walk"},
+			{"Space", "talk, use"},
+			{"Tab", "open the bag"},
+			{"Up, Down", "choose in a talk"},
+			{"Return", "say, skip, again"},
+			{"Escape", "leave a talk"},
+			{"Ctrl", "the life bar"},
+			{"S, L", "save, load"},
+			{"Page Up, Down", "the save slot"},
+			{"F5", "the menu"},
+			{"F, Q", "fast, quit"},
+		};
+		for (int i = 0; i < 11; ++i) {
+			drawText(p, 50, 84 + i * 31, keys[i][0], gold, 2.2);
+			drawText(p, 300, 84 + i * 31, keys[i][1], ink, 2.2);
 		}
 	} else {
 		drawTextCentred(p, 300, 24, "THE STORM IS COMING", ink, dark, 3.5);
@@ -289,7 +302,7 @@ Motions drawKeeper() {
 }
 
 Motions drawBoat() {
-	Motions m(1);
+	Motions m(2);
 	for (int i = 0; i < 2; ++i) {
 		Picture p = sprite(120, 70);
 		fillPolygon(p, {{0, 40}, {120, 40}, {100, 66}, {16, 66}}, shade(pal::kWood, 0.35 + 0.1 * i));
@@ -297,16 +310,67 @@ Motions drawBoat() {
 		fillPolygon(p, {{62, 4}, {104, 36}, {62, 36}}, shade(pal::kPaper, 0.8));
 		m[0].push_back(p);
 	}
+	// The fish that leaps beside it, its tail up and down.
+	for (int i = 0; i < 2; ++i) {
+		Picture p = sprite(26, 14);
+		const uint8_t dark = shade(pal::kGrey, 0.05);
+		fillEllipse(p, 11, 7, 10, 5, dark);
+		fillEllipse(p, 11, 7, 9, 4, shade(pal::kMetal, 0.75));
+		fillPolygon(p, {{19, 7}, {25, i ? 1 : 5}, {25, i ? 9 : 13}}, shade(pal::kMetal, 0.55));
+		fillRect(p, 5, 5, 2, 2, dark);
+		m[1].push_back(p);
+	}
 	return m;
 }
 
+Motions drawGull() {
+	Motions m(2);
+	const uint8_t white = shade(pal::kGrey, 0.95), grey = shade(pal::kGrey, 0.55);
+	// Wing tips by picture: gliding level, then up and down.
+	const int tips[3] = {6, 0, 12};
+	for (int f = 0; f < 3; ++f) {
+		Picture p = sprite(30, 16);
+		drawLine(p, 15, 7, 2, tips[f], grey, 3);
+		drawLine(p, 15, 7, 28, tips[f], grey, 3);
+		fillEllipse(p, 15, 8, 6, 3, white);
+		fillEllipse(p, 21, 7, 2, 2, white);
+		fillRect(p, 23, 7, 3, 1, shade(pal::kLight, 0.6)); // the beak
+		m[f == 0 ? 0 : 1].push_back(p);
+	}
+	return m;
+}
+
+// The can and the key are also what the bag shows of them: at most the
+// 32 x 40 of a bag slot, outlined dark so they read on its wood.
 Motions drawOilCan() {
-	Picture p = sprite(28, 30);
-	fillRect(p, 4, 8, 18, 22, shade(pal::kMetal, 0.6));
-	fillRect(p, 4, 8, 4, 22, shade(pal::kMetal, 0.85));
-	fillRect(p, 8, 2, 8, 6, shade(pal::kMetal, 0.4));
-	drawLine(p, 20, 12, 27, 4, shade(pal::kMetal, 0.4), 2);
-	fillRect(p, 6, 16, 14, 6, shade(pal::kRed, 0.6));
+	Picture p = sprite(30, 38);
+	const uint8_t dark = shade(pal::kGrey, 0.05);
+	drawLine(p, 21, 16, 29, 3, dark, 4); // the spout
+	drawLine(p, 21, 16, 28, 4, shade(pal::kMetal, 0.5), 2);
+	fillRect(p, 7, 2, 10, 9, dark); // the cap
+	fillRect(p, 8, 3, 8, 8, shade(pal::kMetal, 0.45));
+	fillRect(p, 1, 10, 22, 28, dark);
+	fillRect(p, 2, 11, 20, 26, shade(pal::kMetal, 0.6));
+	fillRect(p, 2, 11, 5, 26, shade(pal::kMetal, 0.85));
+	fillRect(p, 4, 19, 16, 12, shade(pal::kRed, 0.6));
+	fillPolygon(p, {{12, 20}, {15, 26}, {9, 26}}, shade(pal::kLight, 0.9)); // a drop of oil
+	fillEllipse(p, 12, 27, 3, 2, shade(pal::kLight, 0.9));
+	return Motions{{p}};
+}
+
+Motions drawKey() {
+	Picture p = sprite(30, 16);
+	const uint8_t dark = shade(pal::kGrey, 0.05), gold = shade(pal::kLight, 0.7);
+	fillEllipse(p, 7, 8, 7, 7, dark);
+	fillEllipse(p, 7, 8, 6, 6, gold);
+	fillEllipse(p, 7, 8, 3, 3, 0);
+	fillRect(p, 12, 6, 18, 5, dark);
+	fillRect(p, 13, 7, 16, 3, gold);
+	fillRect(p, 20, 10, 4, 6, dark);
+	fillRect(p, 26, 10, 4, 5, dark);
+	fillRect(p, 21, 10, 2, 5, gold);
+	fillRect(p, 27, 10, 2, 4, gold);
+	fillRect(p, 3, 5, 2, 2, shade(pal::kLight, 1.0));
 	return Motions{{p}};
 }
 
@@ -374,13 +438,21 @@ Motions drawBeam() {
 	return m;
 }
 
+// A box of matches, two of them lying across it.
 Picture drawMatches() {
-	Picture p = sprite(28, 20);
-	fillRect(p, 0, 4, 28, 16, shade(pal::kRed, 0.5));
-	fillRect(p, 0, 4, 28, 3, shade(pal::kPaper, 0.8));
-	for (int i = 0; i < 4; ++i) {
-		fillRect(p, 4 + i * 6, 0, 2, 6, shade(pal::kWood, 0.7));
-		fillRect(p, 4 + i * 6, 0, 2, 2, shade(pal::kRed, 0.9));
+	Picture p = sprite(28, 26);
+	const uint8_t dark = shade(pal::kGrey, 0.05);
+	fillRect(p, 0, 8, 26, 17, dark);
+	fillRect(p, 1, 9, 24, 15, shade(pal::kBlue, 0.5));
+	fillRect(p, 1, 20, 24, 4, shade(pal::kWood, 0.25)); // the striking strip
+	fillRect(p, 6, 12, 14, 6, shade(pal::kPaper, 0.9)); // the label
+	fillEllipse(p, 13, 15, 2, 2, shade(pal::kRed, 0.7));
+	for (int m = 0; m < 2; ++m) {
+		const int y = 12 + m * 6;
+		drawLine(p, 3, y + 4, 23, y - 9, dark, 4);
+		drawLine(p, 3, y + 4, 23, y - 9, shade(pal::kWood, 0.8), 2);
+		fillEllipse(p, 24, y - 9, 3, 3, dark);
+		fillEllipse(p, 24, y - 9, 2, 2, shade(pal::kRed, 0.8));
 	}
 	return p;
 }
@@ -411,30 +483,111 @@ std::vector<Picture> drawClosing() {
 
 namespace {
 
-// The bag panel: the three action buttons (look, take, talk), four object
-// slots, the two item places and the life indicator's place.
+// The bag's three actions (look, take, talk): a button of kButton pixels
+// square at kActionButton[i] of the panel, inside the area the engine hits
+// for a click (118 + 45 i to 159 + 45 i, rows 15 to 54) and right of and
+// below the place it draws the chosen action's sprite (kActionSprite[i]),
+// which covers the button with a lit one.
+const int kButton = 28;
+const int kActionButton[3][2] = {{128, 27}, {175, 27}, {222, 27}};
+const int kActionSprite[3][2] = {{121, 18}, {164, 27}, {222, 17}};
+const char *const kActionLabel[3] = {"LOOK", "TAKE", "TALK"};
+
+// The icon of an action, centred on (cx, cy): an eye, a grasping hand, a
+// speech bubble, each about 22 pixels across.
+void actionIcon(Picture &p, int action, int cx, int cy, bool lit) {
+	const double glow = lit ? 0.15 : 0.0;
+	const uint8_t dark = shade(pal::kGrey, 0.05);
+	if (action == 0) {
+		fillEllipse(p, cx, cy, 11, 7, dark);
+		fillEllipse(p, cx, cy, 10, 6, shade(pal::kPaper, 0.85 + glow));
+		fillEllipse(p, cx, cy, 5, 5, shade(pal::kBlue, 0.45 + glow));
+		fillEllipse(p, cx, cy, 2, 2, dark);
+		fillRect(p, cx + 1, cy - 3, 2, 2, shade(pal::kGrey, 1.0));
+	} else if (action == 1) {
+		const uint8_t skin = shade(pal::kSkin, 0.75 + glow), edge = shade(pal::kSkin, 0.2);
+		fillRect(p, cx - 8, cy - 1, 17, 11, edge);
+		fillRect(p, cx - 7, cy, 15, 9, skin);
+		for (int f = 0; f < 4; ++f) {
+			fillRect(p, cx - 8 + f * 4, cy - 10, 5, 11, edge);
+			fillRect(p, cx - 7 + f * 4, cy - 9, 3, 10, skin);
+		}
+		drawLine(p, cx + 8, cy + 4, cx + 12, cy - 3, edge, 4);
+		drawLine(p, cx + 8, cy + 4, cx + 11, cy - 2, skin, 2);
+	} else {
+		const uint8_t paper = shade(pal::kPaper, 0.9 + glow);
+		fillPolygon(p, {{cx - 7, cy + 4}, {cx - 1, cy + 4}, {cx - 10, cy + 11}}, dark);
+		fillEllipse(p, cx, cy - 1, 12, 8, dark);
+		fillEllipse(p, cx, cy - 1, 11, 7, paper);
+		fillPolygon(p, {{cx - 6, cy + 3}, {cx - 2, cy + 3}, {cx - 8, cy + 9}}, paper);
+		for (int d = -1; d <= 1; ++d) {
+			fillRect(p, cx + d * 5 - 1, cy - 2, 3, 3, dark);
+		}
+	}
+}
+
+// A button with its icon at (x, y) of p; lit, it glows with an amber rim.
+void actionButton(Picture &p, int action, int x, int y, bool lit) {
+	fillRect(p, x, y, kButton, kButton, shade(pal::kWood, lit ? 0.6 : 0.12));
+	if (lit) {
+		for (int i = 0; i < 3; ++i) {
+			const uint8_t c = shade(pal::kLight, 1.0 - 0.2 * i);
+			fillRect(p, x + i, y + i, kButton - 2 * i, 1, c);
+			fillRect(p, x + i, y + kButton - 1 - i, kButton - 2 * i, 1, c);
+			fillRect(p, x + i, y + i, 1, kButton - 2 * i, c);
+			fillRect(p, x + kButton - 1 - i, y + i, 1, kButton - 2 * i, c);
+		}
+	} else {
+		fillRect(p, x, y + kButton - 1, kButton, 1, shade(pal::kWood, 0.5));
+		fillRect(p, x + kButton - 1, y, 1, kButton, shade(pal::kWood, 0.5));
+	}
+	actionIcon(p, action, x + kButton / 2, y + kButton / 2, lit);
+}
+
+// The bag panel: the three labelled action buttons, four object slots, the
+// two item places and the life indicator's place.
 Picture drawBagPanel() {
 	Picture p = canvas(400, 70, shade(pal::kWood, 0.4));
 	speckle(p, 0, 0, 400, 70, pal::kWood, 0.3, 7, 5);
 	border(p, pal::kWood, 4);
 	for (int i = 0; i < 3; ++i) {
-		fillRect(p, 118 + 45 * i, 15, 42, 40, shade(pal::kWood, 0.25));
+		const int x = kActionButton[i][0], y = kActionButton[i][1];
+		actionButton(p, i, x, y, false);
+		drawTextCentred(p, x + kButton / 2, y - 10, kActionLabel[i], shade(pal::kPaper, 1.0),
+						shade(pal::kGrey, 0.05), 1);
 	}
-	fillEllipse(p, 139, 35, 12, 7, shade(pal::kPaper, 0.8)); // look
-	fillEllipse(p, 139, 35, 4, 4, shade(pal::kBlue, 0.3));
-	fillRect(p, 175, 25, 20, 20, shade(pal::kSkin, 0.7));  // take
-	fillEllipse(p, 229, 35, 12, 6, shade(pal::kRed, 0.4)); // talk
 	for (int i = 0; i < 4; ++i) {
 		fillRect(p, 261 + 32 * i, 4, 30, 40, shade(pal::kWood, 0.2));
+		fillRect(p, 262 + 32 * i, 5, 28, 38, shade(pal::kWood, 0.12));
 	}
 	fillRect(p, 18, 18, 90, 44, shade(pal::kWood, 0.25));
 	return p;
 }
 
+// The mark under a bag slot, drawn at (269 + 32 k, 33): its rows 0 to 10
+// lie over the slot's foot and stay clear, so that a tall object shows
+// whole; below the slot, frame 0 (every slot, and the chosen one while an
+// action is chosen) is a dim dash, frames 1 to 9 (the chosen object while
+// the object row is) a bright arrow pointing up at it, pulsing.
+Picture slotMarker(int frame) {
+	Picture p = sprite(17, 19);
+	const int cx = 8;
+	if (frame == 0) {
+		fillRect(p, cx - 4, 14, 9, 2, shade(pal::kWood, 0.55));
+		return p;
+	}
+	const double pulse = 0.75 + 0.25 * std::sin(kPi * frame / 10.0);
+	fillPolygon(p, {{cx, 10}, {cx + 9, 19}, {cx - 8, 19}}, shade(pal::kGrey, 0.05));
+	fillPolygon(p, {{cx, 12}, {cx + 6, 18}, {cx - 5, 18}}, shade(pal::kLight, pulse));
+	return p;
+}
+
 void drawGlobalSprites(GlobalSprites &g) {
 	for (int i = 0; i < 3; ++i) {
-		g.bagActions[i] = canvas(36, 34, shade(pal::kLight, 0.7));
-		border(g.bagActions[i], pal::kLight, 3);
+		const int dx = kActionButton[i][0] - kActionSprite[i][0],
+				  dy = kActionButton[i][1] - kActionSprite[i][1];
+		g.bagActions[i] = sprite(dx + kButton, dy + kButton);
+		actionButton(g.bagActions[i], i, dx, dy, true);
 	}
 	// The life indicator: ten cells, as many red as the damage, a glint
 	// running along them.
@@ -449,7 +602,7 @@ void drawGlobalSprites(GlobalSprites &g) {
 		}
 	}
 	for (int f = 0; f < 10; ++f) {
-		g.slotMarkers[f] = canvas(16, 6, shade(pal::kLight, 0.4 + 0.06 * f));
+		g.slotMarkers[f] = slotMarker(f);
 	}
 	for (int i = 0; i < 14; ++i) {
 		g.itemA[i] = sprite(20, 14);
@@ -462,11 +615,16 @@ void drawGlobalSprites(GlobalSprites &g) {
 	g.itemB = sprite(20, 14);
 	fillEllipse(g.itemB, 10, 7, 7, 7, shade(pal::kLight, 0.8)); // a coin
 	g.bagObjectFrame = canvas(40, 44, shade(pal::kWood, 0.25));
-	border(g.bagObjectFrame, pal::kWood, 3);
+	border(g.bagObjectFrame, pal::kLight, 3);
 	g.hudPanel = canvas(110, 40, shade(pal::kWood, 0.3));
 	border(g.hudPanel, pal::kWood, 3);
+	// The two items are not in this game: their marks stay clear unless
+	// one is chosen, then a small pulsing amber dot.
 	for (int f = 0; f < 10; ++f) {
-		g.itemHighlights[f] = canvas(10, 10, shade(pal::kLight, 0.3 + 0.07 * f));
+		g.itemHighlights[f] = sprite(10, 10);
+		if (f > 0) {
+			fillEllipse(g.itemHighlights[f], 5, 5, 3, 3, shade(pal::kLight, 0.5 + 0.05 * f));
+		}
 	}
 }
 
@@ -515,17 +673,34 @@ Picture drawIntroFrame(int i, int n) {
 	return p;
 }
 
+// A ship under sail, its hull w long with the bow to the right.
+void ship(Picture &p, int x, int y, int w) {
+	const uint8_t dark = shade(pal::kGrey, 0.05);
+	fillPolygon(p, {{x, y}, {x + w, y}, {x + w * 4 / 5, y + w / 5}, {x + w / 6, y + w / 5}}, dark);
+	fillRect(p, x + w / 2, y - w * 3 / 4, 2, w * 3 / 4, dark);
+	fillPolygon(p, {{x + w / 2 + 2, y - w * 3 / 4}, {x + w / 2 + 2, y - 2}, {x + w - 2, y - 2}},
+				shade(pal::kPaper, 0.85));
+	fillPolygon(p, {{x + w / 2 - 1, y - w * 2 / 3}, {x + w / 2 - 1, y - 2}, {x + 4, y - 2}},
+				shade(pal::kPaper, 0.7));
+}
+
 Picture drawFinalFrame(int i, int n) {
 	Picture p = canvas(320, 200);
 	sky(p, 120, 0.2);
 	gradient(p, 0, 120, 320, 80, pal::kSea, 0.1, 0.4);
-	lighthouse(p, 240, 124, 90, 0.4, true);
+	// The beam: one solid wedge from the lamp, so that no stripes of sky
+	// run along it for the encoder to smear into bands.
 	const double a = kPi * (0.9 + 0.5 * i / n);
 	const int ex = 240 + int(std::cos(a) * 300), ey = 60 + int(std::sin(a) * 40);
-	for (int k = -3; k <= 3; ++k) {
-		drawLine(p, 240, 60, ex, ey + k * 6, shade(pal::kLight, 0.8), 2);
+	fillPolygon(p, {{240, 58}, {ex, ey - 22}, {ex, ey + 22}, {240, 62}}, shade(pal::kLight, 0.7));
+	fillPolygon(p, {{240, 59}, {ex, ey - 8}, {ex, ey + 8}, {240, 61}}, shade(pal::kLight, 0.9));
+	lighthouse(p, 240, 124, 90, 0.4, true);
+	// Three ships sail in towards the harbour under the light.
+	for (int k = 0; k < 3; ++k) {
+		const int x = -60 + k * 55 + 120 * i / n, y = 136 + k * 12;
+		ship(p, x, y, 30 + k * 6);
 	}
-	drawTextCentred(p, 130, 170, "The ships come home.", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0),
+	drawTextCentred(p, 150, 182, "The ships come home.", shade(pal::kPaper, 1.0), shade(pal::kGrey, 0.0),
 					1.5);
 	return p;
 }

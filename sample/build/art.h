@@ -24,8 +24,10 @@ Picture drawTitle(int n);
 
 Motions drawTessa();  // stand, walk (4 frames)
 Motions drawKeeper(); // idle (2 frames)
-Motions drawBoat();   // bobbing (2 frames)
+Motions drawBoat();   // bobbing (2 frames); the fish (2 frames)
+Motions drawGull();   // gliding, flapping (2 frames)
 Motions drawOilCan();
+Motions drawKey(); // the lighthouse gate's, hanging at the stall
 Motions drawRock();
 Motions drawGate();    // closed, open
 Motions drawLamp();    // dark, lit (3 frames)

@@ -172,8 +172,32 @@ Picture mirrored(const Picture &src) {
 // its capitals, as a painter places lettering.
 static const int kFontCapTop = 3;
 
-static int advance(char ch) {
-	return kFontWidths[uint8_t(ch)] + 1;
+// The font's advances leave blank columns inside a glyph that differ from
+// letter to letter (an E carries two at its right, an R none), so lettering
+// spaced by them shows uneven gaps. Pictures are spaced by the ink instead:
+// each glyph from its first to its last inked column, then the same gap of
+// one font pixel, scaled; a glyph without ink (a space) by its advance.
+struct GlyphInk {
+	int first, width; // inked columns
+};
+
+static GlyphInk glyphInk(char ch) {
+	const uint16_t *rows = kFontGlyphs[uint8_t(ch)];
+	uint16_t any = 0;
+	for (int r = 0; r < kFontGlyphSize; ++r) {
+		any = uint16_t(any | rows[r]);
+	}
+	if (!any) {
+		return {0, 0};
+	}
+	int first = 0, last = kFontGlyphSize - 1;
+	while (!(any >> first & 1)) {
+		++first;
+	}
+	while (!(any >> last & 1)) {
+		--last;
+	}
+	return {first, last - first + 1};
 }
 
 // Font pixel k of a run scaled by scale starts at floor(k * scale).
@@ -181,29 +205,39 @@ static int scaled(double k, double scale) {
 	return int(std::floor(k * scale));
 }
 
+static int gapPixels(double scale) {
+	return std::max(1, int(std::lround(scale)));
+}
+
+// The pixels from a glyph's left edge to the next glyph's left edge.
+static int advancePixels(char ch, double scale) {
+	const GlyphInk ink = glyphInk(ch);
+	return ink.width ? scaled(ink.width, scale) + gapPixels(scale)
+					 : scaled(kFontWidths[uint8_t(ch)] + 1, scale);
+}
+
 int textWidth(const std::string &text, double scale) {
 	int w = 0;
 	for (char ch : text) {
-		w += advance(ch);
+		w += advancePixels(ch, scale);
 	}
-	return w > 0 ? scaled(w - 1, scale) : 0;
+	return text.empty() ? 0 : w - gapPixels(scale);
 }
 
 void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, double scale) {
 	const int top = y - scaled(kFontCapTop, scale);
-	int column = 0; // in font pixels from x
 	for (char ch : text) {
 		const uint16_t *rows = kFontGlyphs[uint8_t(ch)];
+		const GlyphInk ink = glyphInk(ch);
 		for (int r = 0; r < kFontGlyphSize; ++r) {
-			for (int b = 0; b < kFontGlyphSize; ++b) {
+			for (int b = ink.first; b < ink.first + ink.width; ++b) {
 				if (rows[r] >> b & 1) {
-					const int x0 = scaled(column + b, scale), y0 = scaled(r, scale);
-					fillRect(p, x + x0, top + y0, scaled(column + b + 1, scale) - x0,
-							 scaled(r + 1, scale) - y0, c);
+					const int k = b - ink.first, x0 = scaled(k, scale), y0 = scaled(r, scale);
+					fillRect(p, x + x0, top + y0, scaled(k + 1, scale) - x0, scaled(r + 1, scale) - y0, c);
 				}
 			}
 		}
-		column += advance(ch);
+		x += advancePixels(ch, scale);
 	}
 }
 

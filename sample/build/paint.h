@@ -59,8 +59,8 @@ Picture mirrored(const Picture &src);
 
 // Lettering in the game's own dialogue font (dialogue/font.h), each font
 // pixel a block of about scale x scale; y is the top of the capitals, which
-// are 9 font pixels high. Glyphs advance by their width and a gap of one
-// font pixel, as in the dialogues.
+// are 9 font pixels high. Glyphs stand one scaled font pixel apart, ink to
+// ink, so every gap between the letters of a word is the same.
 int textWidth(const std::string &text, double scale);
 void drawText(Picture &p, int x, int y, const std::string &text, uint8_t c, double scale);
 // Centred on column cx, with a one-pixel shadow in the given colour.

@@ -1,6 +1,18 @@
-# The lighthouse gate. While it is locked (global variable 10 is 0: the
-# scene keeps a wall in front of it) Space beside it says so, once for
-# each press.
+# The lighthouse gate. While it is locked (global variable 10 is 0) the
+# wall in front of it, box 0 of group 0, is enabled, and Space beside it
+# says so, once for each press; with the key the wall is gone.
+
+statement
+	cop_testVar 10 == 0
+do
+	oop_enableBox 0 0
+end
+
+statement
+	cop_testVar 10 != 0
+do
+	oop_disableBox 0 0
+end
 
 statement
 	cop_isKeyNotPressed 32

@@ -3,6 +3,18 @@
 # Two seconds later (its object variable 1 counts) variable 241 ends the
 # game. Space with anything else chosen: "The lamp is dry".
 
+# The room's boxes are written in its description at half size, on the
+# grid of a 320 x 240 plan; the lamp doubles them (and keeps them on the
+# screen) once, when its own top-left corner is not yet inside the plan's
+# mark, box 0 of group 8, which doubles to that corner.
+statement
+	cop_isObjectNotInBox 8 self 0 1 0 0 1 0 0 1 0 0 1 0
+do
+	oop_evalBoxesXPos *= 2
+	oop_evalBoxesYPos *= 2
+	oop_clipBoxes 0 0 639 479
+end
+
 statement
 	cop_isKeyNotPressed 32
 do

@@ -1,4 +1,4 @@
-# The oil can lies by the crates until Tessa walks up to it; then it goes
+# The oil can lies left of the stall until Tessa walks up to it; then it goes
 # into the bag (with the picture it shows) and leaves the scene for good:
 # global variable 12.
 

@@ -26,9 +26,18 @@ do
 	oop_playSoundLowerEqualPriority 1 1
 end
 
+# Where it lands, box 0 of group 6 takes its place for as long as it
+# lies there: Tessa in that box is hit.
 statement
 	cop_testObjectVar 0 self == 56
-	cop_isObjectInRect "TESSA" 300 340 300 420
+do
+	oop_setBoxToObject 6 0 self 0 1 0 1 1 0 0 1 0 1 1 0
+	oop_enableBox 6 0
+end
+
+statement
+	cop_testObjectVar 0 self == 56
+	cop_isObjectInBox 6 "TESSA" 0 1 0 1 1 0 0 1 0 1 1 0
 do
 	oop_evalVar 0 += 2
 	oop_playSoundLowerEqualPriority 3 1
@@ -37,6 +46,7 @@ end
 statement
 	cop_testObjectVar 0 self >= 60
 do
+	oop_disableBox 6 0
 	oop_evalObjectVar 0 self = 0
 	oop_evalObjectY self = -60
 end

@@ -2,7 +2,9 @@
 # left) while the game is not over. The box conditions name groups from 0:
 # group 0 stops her going right, group 1 going left, and walking into
 # group 2 or 3 leaves by exit 1 or 2 of the scene. Global variable 21 tells
-# the next scene where she comes in: 1 from the left, 2 from the right.
+# the next scene where she comes in: 1 from the left, 2 from the right;
+# variable 23 holds the number of the scene she is in, so that the next
+# scene's description can tell where she came from.
 # Her object variable 0 is the way she walks this frame: 0 none, 1 right,
 # 2 left. Her body spans (0, 1, 0) to (1, 1, -1) of her width and her feet
 # (1, 1, -10) to (1, 1, -1) of her height; the walls are looked for six
@@ -11,6 +13,7 @@
 statement
 do
 	oop_evalObjectVar 0 self = 0
+	oop_getSceneNumberInVar 23
 end
 
 statement
@@ -79,4 +82,14 @@ statement
 do
 	oop_evalVar 21 = 1
 	oop_switchSceneClearBoxes 2
+end
+
+# The cliff's way on to the lamp room is its exit 3: the lamp room keeps
+# the cliff's boxes (groups 10 and up), among them the way back down.
+statement
+	cop_isObjectInBox 3 self 0 1 0 1 1 -1 1 1 -10 1 1 -1
+	cop_isNextScene 3
+do
+	oop_evalVar 21 = 1
+	oop_switchSceneCopyBoxes 3
 end
