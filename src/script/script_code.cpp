@@ -348,7 +348,8 @@ bool ScriptDecoder::finish(ScriptCode &code) {
 						 p.next,
 						 p.stops,
 						 p.endsScript,
-						 p.badNext};
+						 p.badNext,
+						 p.endsScript || p.badNext};
 	}
 	code._statements = statements;
 	code._statementsCount = count;

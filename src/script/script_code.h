@@ -53,6 +53,7 @@ public:
 		bool stops;      // its operator list ends with opcode 100
 		bool endsScript; // next is not below the script's size
 		bool badNext;    // next does not lead forward: the script ends with a message
+		bool last;       // either of the two: the walk ends after it
 	};
 
 	// Why decoding stopped at the resume statement.
