@@ -45,6 +45,7 @@ struct Scene {
 		a.scriptData = (uint8_t *)malloc(code.size());
 		memcpy(a.scriptData, code.data(), code.size());
 		a.scriptSize = uint16_t(code.size());
+		g->decodeScript(0);
 		for (int m = 0; m < 2; ++m) {
 			g->_sceneObjectMotionsTable[m] = {int16_t(m * 3), 3, 0};
 		}

@@ -512,9 +512,10 @@ TEST(ScriptDecoded, TheByteCodeTakesOverAtTheFirstDamagedStatement) {
 	}
 }
 
-// A script put in place without the loader, or changed where it lies, is
-// decoded again at its next run: what runs is always the byte code as it
-// is now.
+// A script put in place without the loader runs from its byte code until it
+// is decoded; one changed where it lies runs its new bytes once decoded
+// again: what runs is always the byte code as it is now, and the engine
+// keeps no copy of it to compare.
 TEST(ScriptDecoded, AScriptChangedInPlaceRunsItsNewBytes) {
 	ScriptRig r;
 	r.addAnim("hero", 1);
@@ -526,14 +527,24 @@ TEST(ScriptDecoded, AScriptChangedInPlaceRunsItsNewBytes) {
 	EXPECT_EQ(r.g->_varsTable[30], 1);
 	SceneAnimation &a = r.g->_animationsTable[0];
 	memcpy(a.scriptData, second.data(), second.size());
+	r.g->decodeScript(0);
 	r.g->runObjectsScript();
 	EXPECT_EQ(r.g->_varsTable[30], 1);
 	EXPECT_EQ(r.g->_varsTable[31], 5);
-	r.g->runObjectScript(0); // a run outside a pass checks too
+	r.g->runObjectScript(0); // a run outside a pass
 	EXPECT_EQ(r.g->_varsTable[31], 10);
 	memcpy(a.scriptData, first.data(), first.size());
+	r.g->decodeScript(0);
 	r.g->runObjectScript(0);
 	EXPECT_EQ(r.g->_varsTable[30], 2);
+	// Bytes elsewhere that nobody decoded: the byte code runs them.
+	uint8_t *moved = (uint8_t *)malloc(second.size());
+	memcpy(moved, second.data(), second.size());
+	free(a.scriptData);
+	a.scriptData = moved;
+	r.g->runObjectsScript();
+	EXPECT_EQ(r.g->_varsTable[31], 15);
+	EXPECT_FALSE(r.g->_scriptCodes[0].decodedFrom(a.scriptData, a.scriptSize));
 }
 
 TEST(ScriptDecoded, RunsRandomAndDamagedScriptsAsTheByteCodeDoes) {

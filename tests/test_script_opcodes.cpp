@@ -169,10 +169,14 @@ TEST(ScriptOpcodes, EngineTablesMatchTheKitSignaturesInOrder) {
 	for (int i = 0; i < kConditionOpcodesCount; ++i) {
 		EXPECT_TRUE(kOpcodeSignatures[i].condition);
 		EXPECT_EQ(kOpcodeSignatures[i].number, kConditionOpcodes[i].num);
+		EXPECT_STREQ(kOpcodeSignatures[i].operands, kConditionOpcodes[i].operands)
+			<< kOpcodeSignatures[i].name;
 	}
 	for (int i = 0; i < kOperatorOpcodesCount; ++i) {
 		EXPECT_FALSE(kOpcodeSignatures[33 + i].condition);
 		EXPECT_EQ(kOpcodeSignatures[33 + i].number, kOperatorOpcodes[i].num);
+		EXPECT_STREQ(kOpcodeSignatures[33 + i].operands, kOperatorOpcodes[i].operands)
+			<< kOpcodeSignatures[33 + i].name;
 	}
 	EXPECT_EQ(findOperatorOpcode(kOpcodeStopScript), nullptr);
 }

@@ -152,26 +152,6 @@ void Game::clearSceneData(int num) {
 	}
 }
 
-SceneObject *Game::derefSceneObject(int i) {
-	KV_CHECK(i >= 0 && i < _sceneObjectsCount);
-	return &_sceneObjectsTable[i];
-}
-
-Box *Game::derefBox(int i, int j) {
-	KV_CHECK(i >= 0 && i < NUM_BOXES && j >= 0 && j < 10);
-	return &_boxesTable[i][j];
-}
-
-SceneObjectFrame *Game::derefSceneObjectFrame(int i) {
-	KV_CHECK(i >= 0 && i < _sceneObjectFramesCount);
-	return &_sceneObjectFramesTable[i];
-}
-
-SceneObjectStatus *Game::derefSceneObjectStatus(int i) {
-	KV_CHECK(i >= 0 && i < NUM_SCENE_OBJECT_STATUS);
-	return &_sceneObjectStatusTable[i];
-}
-
 // The count is clamped: a damaged file may have set it past the group.
 int Game::boxesInUse(int group) const {
 	if (group < 0 || group >= NUM_BOXES) {

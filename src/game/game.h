@@ -87,8 +87,6 @@ public:
 	void nextScriptPass();
 	int findObjectByName();
 	int lookUpObjectName(const char *name, int len) const;
-	bool testExpr(int16_t value);
-	void evalExpr(int16_t *x);
 	const SceneObjectMotion *derefSceneObjectMotion(int i);
 	int animationOfMotion(int m);
 	bool segmentTouchesBox(int i, int j, int x1, int y1, int x2, int y2);
@@ -101,87 +99,6 @@ public:
 	bool runConditions();
 	bool runOperators(int end);
 	void changeObjectMotionFrame(int o, int16_t m, int16_t f, const int16_t *dx, const int16_t *dy);
-	// Conditions: true when the statement goes on.
-	bool cop_true();
-	bool cop_isInRandomRange();
-	bool cop_isKeyPressed();
-	bool cop_isKeyNotPressed();
-	bool cop_testMouseButtons();
-	bool cop_isObjectInScene();
-	bool cop_testObjectPrevState();
-	bool cop_testObjectState();
-	bool cop_isObjectInRect();
-	bool cop_testPrevObjectTransformXPos();
-	bool cop_testObjectTransformXPos();
-	bool cop_testPrevObjectTransformYPos();
-	bool cop_testObjectTransformYPos();
-	bool cop_testObjectPrevFlip();
-	bool cop_testObjectFlip();
-	bool cop_testObjectPrevFrameNum();
-	bool cop_testObjectFrameNum();
-	bool cop_testPrevMotionNum();
-	bool cop_testMotionNum();
-	bool cop_testObjectVar();
-	bool cop_testObjectAndObjectXPos();
-	bool cop_testObjectAndObjectYPos();
-	bool cop_testObjectMotionYPos();
-	bool cop_testVar();
-	bool cop_isCurrentBagAction();
-	bool cop_isObjectInBox();
-	bool cop_isObjectNotInBox();
-	bool cop_isObjectNotIntersectingBox();
-	bool cop_isCurrentBagObject();
-	bool cop_isLifeBarDisplayed();
-	bool cop_isLifeBarNotDisplayed();
-	bool cop_testLastDialogue();
-	bool cop_isNextScene();
-	// Operators.
-	void oop_initializeObject();
-	void oop_evalCurrentObjectX();
-	void oop_evalCurrentObjectY();
-	void oop_evalObjectX();
-	void oop_evalObjectY();
-	void oop_evalObjectZ();
-	void oop_setObjectFlip();
-	void oop_adjustObjectPos_vv0000();
-	void oop_adjustObjectPos_vv1v00();
-	void oop_adjustObjectPos_vv1v1v();
-	void oop_setupObjectPos_121();
-	void oop_setupObjectPos_122();
-	void oop_setupObjectPos_123();
-	void oop_adjustObjectPos_1v0000();
-	void oop_adjustObjectPos_1v1v1v();
-	void oop_setupObjectPos_021();
-	void oop_setupObjectPos_022();
-	void oop_setupObjectPos_023();
-	void oop_evalObjectVar();
-	void oop_translateObjectXPos();
-	void oop_translateObjectYPos();
-	void oop_setObjectMode();
-	void oop_setObjectInitPos();
-	void oop_setObjectTransformInitPos();
-	void oop_evalObjectXInit();
-	void oop_evalObjectYInit();
-	void oop_evalObjectZInit();
-	void oop_setObjectFlipInit();
-	void oop_setObjectCel();
-	void oop_resetObjectCel();
-	void oop_evalVar();
-	void oop_getSceneNumberInVar();
-	void oop_disableBox();
-	void oop_enableBox();
-	void oop_evalBoxesXPos();
-	void oop_evalBoxesYPos();
-	void oop_setBoxToObject();
-	void oop_clipBoxes();
-	void oop_saveObjectStatus();
-	void oop_addObjectToBag();
-	void oop_removeObjectFromBag();
-	void oop_playSoundLowerEqualPriority();
-	void oop_playSoundLowerPriority();
-	void oop_startDialogue();
-	void oop_switchSceneClearBoxes();
-	void oop_switchSceneCopyBoxes();
 
 	// parsers/
 	void parseSCN(const char *name);
@@ -318,9 +235,10 @@ public:
 	bool _objectNameGiven = false;
 	int _nextSceneIndex = -1;
 	int _statementNum = 0;
-	// The decoded form of each animation's script, made by loadMOV (or at
-	// the first run of a script put in place otherwise), and the one
-	// running. False runs every script from its byte code alone.
+	// The decoded form of each animation's script, made by loadMOV (a
+	// script put in place otherwise runs from its byte code until
+	// decodeScript), and the one running. False runs every script from its
+	// byte code alone.
 	ScriptCode _scriptCodes[NUM_SCENE_ANIMATIONS];
 	ScriptCode *_runningScriptCode = nullptr;
 	bool _decodedScripts = true;
@@ -406,6 +324,8 @@ private:
 	void applySceneStart(const SaveFile &s);
 	void applySavedState(SaveFile &s);
 };
+
+#include "game/table_access.h"
 
 // Names the main loop knows.
 static const int kFrameDurationMs = 50;

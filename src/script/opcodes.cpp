@@ -1,91 +1,101 @@
 #include "script/opcodes.h"
 
-// Number, the handler on the byte code, its decoded form, the operands' layout.
+#include "common/util.h"
+#include "game/game.h"
+#include "script/conditions.h"
+#include "script/operands.h"
+#include "script/operators_objects.h"
+#include "script/operators_world.h"
+#include "script/variables.h"
+
+// An entry: the number, the opcode's template on the byte code and on decoded
+// operands, the operands' layout.
+#define KV_OPCODE(num, name, layout)                                                                         \
+	{ num, &name<ScriptOperands>, &name<DecodedOperands>, layout }
 
 const ConditionOpcode kConditionOpcodes[] = {
-	{10, &Game::cop_true, &cop_true<DecodedOperands>, ""},
-	{100, &Game::cop_isInRandomRange, &cop_isInRandomRange<DecodedOperands>, "w"},
-	{500, &Game::cop_isKeyPressed, &cop_isKeyPressed<DecodedOperands>, "w"},
-	{510, &Game::cop_isKeyNotPressed, &cop_isKeyNotPressed<DecodedOperands>, "w"},
-	{1100, &Game::cop_testMouseButtons, &cop_testMouseButtons<DecodedOperands>, "w"},
-	{2500, &Game::cop_isObjectInScene, &cop_isObjectInScene<DecodedOperands>, "o"},
-	{3000, &Game::cop_testObjectPrevState, &cop_testObjectPrevState<DecodedOperands>, "o w"},
-	{3010, &Game::cop_testObjectState, &cop_testObjectState<DecodedOperands>, "o w"},
-	{3050, &Game::cop_isObjectInRect, &cop_isObjectInRect<DecodedOperands>, "o 4w"},
-	{3100, &Game::cop_testPrevObjectTransformXPos, &cop_testPrevObjectTransformXPos<DecodedOperands>, "o 7w"},
-	{3105, &Game::cop_testObjectTransformXPos, &cop_testObjectTransformXPos<DecodedOperands>, "o 7w"},
-	{3110, &Game::cop_testPrevObjectTransformYPos, &cop_testPrevObjectTransformYPos<DecodedOperands>, "o 7w"},
-	{3150, &Game::cop_testObjectTransformYPos, &cop_testObjectTransformYPos<DecodedOperands>, "o 7w"},
-	{3300, &Game::cop_testObjectPrevFlip, &cop_testObjectPrevFlip<DecodedOperands>, "o w"},
-	{3310, &Game::cop_testObjectFlip, &cop_testObjectFlip<DecodedOperands>, "o w"},
-	{3400, &Game::cop_testObjectPrevFrameNum, &cop_testObjectPrevFrameNum<DecodedOperands>, "o c"},
-	{3410, &Game::cop_testObjectFrameNum, &cop_testObjectFrameNum<DecodedOperands>, "o c"},
-	{3500, &Game::cop_testPrevMotionNum, &cop_testPrevMotionNum<DecodedOperands>, "o c"},
-	{3510, &Game::cop_testMotionNum, &cop_testMotionNum<DecodedOperands>, "o c"},
-	{3600, &Game::cop_testObjectVar, &cop_testObjectVar<DecodedOperands>, "w o c"},
-	{3700, &Game::cop_testObjectAndObjectXPos, &cop_testObjectAndObjectXPos<DecodedOperands>, "o 6w o 6w"},
-	{3710, &Game::cop_testObjectAndObjectYPos, &cop_testObjectAndObjectYPos<DecodedOperands>, "o 6w o 6w"},
-	{4110, &Game::cop_testObjectMotionYPos, &cop_testObjectMotionYPos<DecodedOperands>, "o 2w"},
-	{6000, &Game::cop_testVar, &cop_testVar<DecodedOperands>, "w c"},
-	{6500, &Game::cop_isCurrentBagAction, &cop_isCurrentBagAction<DecodedOperands>, "w"},
-	{7000, &Game::cop_isObjectInBox, &cop_isObjectInBox<DecodedOperands>, "w o 12w"},
-	{7500, &Game::cop_isObjectNotInBox, &cop_isObjectNotInBox<DecodedOperands>, "w o 12w"},
-	{8500, &Game::cop_isObjectNotIntersectingBox, &cop_isObjectNotIntersectingBox<DecodedOperands>,
-	 "w o 6w o 6w"},
-	{10000, &Game::cop_isCurrentBagObject, &cop_isCurrentBagObject<DecodedOperands>, "s"},
-	{20000, &Game::cop_isLifeBarDisplayed, &cop_isLifeBarDisplayed<DecodedOperands>, ""},
-	{20010, &Game::cop_isLifeBarNotDisplayed, &cop_isLifeBarNotDisplayed<DecodedOperands>, ""},
-	{25000, &Game::cop_testLastDialogue, &cop_testLastDialogue<DecodedOperands>, "c"},
-	{30000, &Game::cop_isNextScene, &cop_isNextScene<DecodedOperands>, "w"},
+	KV_OPCODE(10, cop_true, ""),
+	KV_OPCODE(100, cop_isInRandomRange, "w"),
+	KV_OPCODE(500, cop_isKeyPressed, "w"),
+	KV_OPCODE(510, cop_isKeyNotPressed, "w"),
+	KV_OPCODE(1100, cop_testMouseButtons, "w"),
+	KV_OPCODE(2500, cop_isObjectInScene, "o"),
+	KV_OPCODE(3000, cop_testObjectPrevState, "ow"),
+	KV_OPCODE(3010, cop_testObjectState, "ow"),
+	KV_OPCODE(3050, cop_isObjectInRect, "owwww"),
+	KV_OPCODE(3100, cop_testPrevObjectTransformXPos, "owwwwwww"),
+	KV_OPCODE(3105, cop_testObjectTransformXPos, "owwwwwww"),
+	KV_OPCODE(3110, cop_testPrevObjectTransformYPos, "owwwwwww"),
+	KV_OPCODE(3150, cop_testObjectTransformYPos, "owwwwwww"),
+	KV_OPCODE(3300, cop_testObjectPrevFlip, "ow"),
+	KV_OPCODE(3310, cop_testObjectFlip, "ow"),
+	KV_OPCODE(3400, cop_testObjectPrevFrameNum, "oc"),
+	KV_OPCODE(3410, cop_testObjectFrameNum, "oc"),
+	KV_OPCODE(3500, cop_testPrevMotionNum, "oc"),
+	KV_OPCODE(3510, cop_testMotionNum, "oc"),
+	KV_OPCODE(3600, cop_testObjectVar, "woc"),
+	KV_OPCODE(3700, cop_testObjectAndObjectXPos, "owwwwwwowwwwww"),
+	KV_OPCODE(3710, cop_testObjectAndObjectYPos, "owwwwwwowwwwww"),
+	KV_OPCODE(4110, cop_testObjectMotionYPos, "oww"),
+	KV_OPCODE(6000, cop_testVar, "wc"),
+	KV_OPCODE(6500, cop_isCurrentBagAction, "w"),
+	KV_OPCODE(7000, cop_isObjectInBox, "wowwwwwwwwwwww"),
+	KV_OPCODE(7500, cop_isObjectNotInBox, "wowwwwwwwwwwww"),
+	KV_OPCODE(8500, cop_isObjectNotIntersectingBox, "wowwwwwwowwwwww"),
+	KV_OPCODE(10000, cop_isCurrentBagObject, "s"),
+	KV_OPCODE(20000, cop_isLifeBarDisplayed, ""),
+	KV_OPCODE(20010, cop_isLifeBarNotDisplayed, ""),
+	KV_OPCODE(25000, cop_testLastDialogue, "c"),
+	KV_OPCODE(30000, cop_isNextScene, "w"),
 };
 
 const OperatorOpcode kOperatorOpcodes[] = {
-	{3000, &Game::oop_initializeObject, &oop_initializeObject<DecodedOperands>, "o w"},
-	{3100, &Game::oop_evalCurrentObjectX, &oop_evalCurrentObjectX<DecodedOperands>, "3w a"},
-	{3110, &Game::oop_evalCurrentObjectY, &oop_evalCurrentObjectY<DecodedOperands>, "3w a"},
-	{3120, &Game::oop_evalObjectX, &oop_evalObjectX<DecodedOperands>, "o a"},
-	{3130, &Game::oop_evalObjectY, &oop_evalObjectY<DecodedOperands>, "o a"},
-	{3200, &Game::oop_evalObjectZ, &oop_evalObjectZ<DecodedOperands>, "o a"},
-	{3300, &Game::oop_setObjectFlip, &oop_setObjectFlip<DecodedOperands>, "o w"},
-	{3400, &Game::oop_adjustObjectPos_vv0000, &oop_adjustObjectPos_vv0000<DecodedOperands>, "o 2w"},
-	{3410, &Game::oop_adjustObjectPos_vv1v00, &oop_adjustObjectPos_vv1v00<DecodedOperands>, "o 4w"},
-	{3430, &Game::oop_adjustObjectPos_vv1v1v, &oop_adjustObjectPos_vv1v1v<DecodedOperands>, "o 4w"},
-	{3440, &Game::oop_setupObjectPos_121, &oop_setupObjectPos_121<DecodedOperands>, "o 8w"},
-	{3460, &Game::oop_setupObjectPos_122, &oop_setupObjectPos_122<DecodedOperands>, "o 14w"},
-	{3480, &Game::oop_setupObjectPos_123, &oop_setupObjectPos_123<DecodedOperands>, "o 10w"},
-	{3500, &Game::oop_adjustObjectPos_1v0000, &oop_adjustObjectPos_1v0000<DecodedOperands>, "o w"},
-	{3530, &Game::oop_adjustObjectPos_1v1v1v, &oop_adjustObjectPos_1v1v1v<DecodedOperands>, "o 3w"},
-	{3540, &Game::oop_setupObjectPos_021, &oop_setupObjectPos_021<DecodedOperands>, "o 7w"},
-	{3560, &Game::oop_setupObjectPos_022, &oop_setupObjectPos_022<DecodedOperands>, "o 13w"},
-	{3580, &Game::oop_setupObjectPos_023, &oop_setupObjectPos_023<DecodedOperands>, "o 9w"},
-	{4000, &Game::oop_evalObjectVar, &oop_evalObjectVar<DecodedOperands>, "w o a"},
-	{4100, &Game::oop_translateObjectXPos, &oop_translateObjectXPos<DecodedOperands>, "o 4w"},
-	{4200, &Game::oop_translateObjectYPos, &oop_translateObjectYPos<DecodedOperands>, "o 4w"},
-	{5000, &Game::oop_setObjectMode, &oop_setObjectMode<DecodedOperands>, "o m"},
-	{5100, &Game::oop_setObjectInitPos, &oop_setObjectInitPos<DecodedOperands>, "o 2w"},
-	{5110, &Game::oop_setObjectTransformInitPos, &oop_setObjectTransformInitPos<DecodedOperands>, "o 6w"},
-	{5112, &Game::oop_evalObjectXInit, &oop_evalObjectXInit<DecodedOperands>, "o a"},
-	{5114, &Game::oop_evalObjectYInit, &oop_evalObjectYInit<DecodedOperands>, "o a"},
-	{5200, &Game::oop_evalObjectZInit, &oop_evalObjectZInit<DecodedOperands>, "o a"},
-	{5300, &Game::oop_setObjectFlipInit, &oop_setObjectFlipInit<DecodedOperands>, "o w"},
-	{5400, &Game::oop_setObjectCel, &oop_setObjectCel<DecodedOperands>, "o 2w"},
-	{5500, &Game::oop_resetObjectCel, &oop_resetObjectCel<DecodedOperands>, "o w"},
-	{6000, &Game::oop_evalVar, &oop_evalVar<DecodedOperands>, "w a"},
-	{6100, &Game::oop_getSceneNumberInVar, &oop_getSceneNumberInVar<DecodedOperands>, "w"},
-	{7000, &Game::oop_disableBox, &oop_disableBox<DecodedOperands>, "2w"},
-	{7010, &Game::oop_enableBox, &oop_enableBox<DecodedOperands>, "2w"},
-	{7100, &Game::oop_evalBoxesXPos, &oop_evalBoxesXPos<DecodedOperands>, "a"},
-	{7110, &Game::oop_evalBoxesYPos, &oop_evalBoxesYPos<DecodedOperands>, "a"},
-	{7200, &Game::oop_setBoxToObject, &oop_setBoxToObject<DecodedOperands>, "2w o 12w"},
-	{7300, &Game::oop_clipBoxes, &oop_clipBoxes<DecodedOperands>, "4w"},
-	{8000, &Game::oop_saveObjectStatus, &oop_saveObjectStatus<DecodedOperands>, "w"},
-	{10000, &Game::oop_addObjectToBag, &oop_addObjectToBag<DecodedOperands>, "o"},
-	{11000, &Game::oop_removeObjectFromBag, &oop_removeObjectFromBag<DecodedOperands>, "s"},
-	{20000, &Game::oop_playSoundLowerEqualPriority, &oop_playSoundLowerEqualPriority<DecodedOperands>, "2w"},
-	{20010, &Game::oop_playSoundLowerPriority, &oop_playSoundLowerPriority<DecodedOperands>, "2w"},
-	{25000, &Game::oop_startDialogue, &oop_startDialogue<DecodedOperands>, "4s"},
-	{30000, &Game::oop_switchSceneClearBoxes, &oop_switchSceneClearBoxes<DecodedOperands>, "w"},
-	{30010, &Game::oop_switchSceneCopyBoxes, &oop_switchSceneCopyBoxes<DecodedOperands>, "w"},
+	KV_OPCODE(3000, oop_initializeObject, "ow"),
+	KV_OPCODE(3100, oop_evalCurrentObjectX, "wwwa"),
+	KV_OPCODE(3110, oop_evalCurrentObjectY, "wwwa"),
+	KV_OPCODE(3120, oop_evalObjectX, "oa"),
+	KV_OPCODE(3130, oop_evalObjectY, "oa"),
+	KV_OPCODE(3200, oop_evalObjectZ, "oa"),
+	KV_OPCODE(3300, oop_setObjectFlip, "ow"),
+	KV_OPCODE(3400, oop_adjustObjectPos_vv0000, "oww"),
+	KV_OPCODE(3410, oop_adjustObjectPos_vv1v00, "owwww"),
+	KV_OPCODE(3430, oop_adjustObjectPos_vv1v1v, "owwww"),
+	KV_OPCODE(3440, oop_setupObjectPos_121, "owwwwwwww"),
+	KV_OPCODE(3460, oop_setupObjectPos_122, "owwwwwwwwwwwwww"),
+	KV_OPCODE(3480, oop_setupObjectPos_123, "owwwwwwwwww"),
+	KV_OPCODE(3500, oop_adjustObjectPos_1v0000, "ow"),
+	KV_OPCODE(3530, oop_adjustObjectPos_1v1v1v, "owww"),
+	KV_OPCODE(3540, oop_setupObjectPos_021, "owwwwwww"),
+	KV_OPCODE(3560, oop_setupObjectPos_022, "owwwwwwwwwwwww"),
+	KV_OPCODE(3580, oop_setupObjectPos_023, "owwwwwwwww"),
+	KV_OPCODE(4000, oop_evalObjectVar, "woa"),
+	KV_OPCODE(4100, oop_translateObjectXPos, "owwww"),
+	KV_OPCODE(4200, oop_translateObjectYPos, "owwww"),
+	KV_OPCODE(5000, oop_setObjectMode, "om"),
+	KV_OPCODE(5100, oop_setObjectInitPos, "oww"),
+	KV_OPCODE(5110, oop_setObjectTransformInitPos, "owwwwww"),
+	KV_OPCODE(5112, oop_evalObjectXInit, "oa"),
+	KV_OPCODE(5114, oop_evalObjectYInit, "oa"),
+	KV_OPCODE(5200, oop_evalObjectZInit, "oa"),
+	KV_OPCODE(5300, oop_setObjectFlipInit, "ow"),
+	KV_OPCODE(5400, oop_setObjectCel, "oww"),
+	KV_OPCODE(5500, oop_resetObjectCel, "ow"),
+	KV_OPCODE(6000, oop_evalVar, "wa"),
+	KV_OPCODE(6100, oop_getSceneNumberInVar, "w"),
+	KV_OPCODE(7000, oop_disableBox, "ww"),
+	KV_OPCODE(7010, oop_enableBox, "ww"),
+	KV_OPCODE(7100, oop_evalBoxesXPos, "a"),
+	KV_OPCODE(7110, oop_evalBoxesYPos, "a"),
+	KV_OPCODE(7200, oop_setBoxToObject, "wwowwwwwwwwwwww"),
+	KV_OPCODE(7300, oop_clipBoxes, "wwww"),
+	KV_OPCODE(8000, oop_saveObjectStatus, "w"),
+	KV_OPCODE(10000, oop_addObjectToBag, "o"),
+	KV_OPCODE(11000, oop_removeObjectFromBag, "s"),
+	KV_OPCODE(20000, oop_playSoundLowerEqualPriority, "ww"),
+	KV_OPCODE(20010, oop_playSoundLowerPriority, "ww"),
+	KV_OPCODE(25000, oop_startDialogue, "ssss"),
+	KV_OPCODE(30000, oop_switchSceneClearBoxes, "w"),
+	KV_OPCODE(30010, oop_switchSceneCopyBoxes, "w"),
 };
 
 const int kConditionOpcodesCount = int(sizeof(kConditionOpcodes) / sizeof(kConditionOpcodes[0]));
@@ -138,3 +148,123 @@ const ConditionOpcode *findConditionOpcode(int32_t num) {
 const OperatorOpcode *findOperatorOpcode(int32_t num) {
 	return s_operatorIndex.find(num);
 }
+
+// --- The walk of a decoded script ----------------------------------------------
+
+// The opcodes that most entries of the scripts measured run (the sample
+// game's scenes and the bench's typical scene, under callgrind): the walk
+// runs them in place. Any other goes through its table entry's pointer.
+#define KV_INLINED_CONDITIONS(X)                                                                             \
+	X(cop_isKeyPressed)                                                                                      \
+	X(cop_isKeyNotPressed)                                                                                   \
+	X(cop_testVar)                                                                                           \
+	X(cop_testObjectVar)                                                                                     \
+	X(cop_testObjectState)                                                                                   \
+	X(cop_testMotionNum)                                                                                     \
+	X(cop_isObjectInRect)                                                                                    \
+	X(cop_isObjectInBox)                                                                                     \
+	X(cop_true)
+#define KV_INLINED_OPERATORS(X)                                                                              \
+	X(oop_evalVar)                                                                                           \
+	X(oop_evalObjectVar)                                                                                     \
+	X(oop_evalObjectX)                                                                                       \
+	X(oop_adjustObjectPos_vv0000)                                                                            \
+	X(oop_setupObjectPos_121)
+
+namespace {
+
+#define KV_INLINED_ENUM(name) kInlined_##name,
+enum InlinedCondition : uint8_t { kCalledCondition, KV_INLINED_CONDITIONS(KV_INLINED_ENUM) };
+enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINED_ENUM) };
+#undef KV_INLINED_ENUM
+
+#define KV_INLINED_CASE(name)                                                                                \
+	case kInlined_##name: return name(r);
+
+inline bool runCondition(Game &g, const ScriptCode::Entry &e) {
+	DecodedOperands r(g, e.operands);
+	switch (e.inlined) {
+		KV_INLINED_CONDITIONS(KV_INLINED_CASE)
+	default: return e.condition(r);
+	}
+}
+
+inline void runOperator(Game &g, const ScriptCode::Entry &e) {
+	DecodedOperands r(g, e.operands);
+	switch (e.inlined) {
+		KV_INLINED_OPERATORS(KV_INLINED_CASE)
+	default: return e.op(r);
+	}
+}
+
+#undef KV_INLINED_CASE
+
+// The debug lines are printed by the instance made for the opcodes channel,
+// so that the other one does not test the channel at every opcode. Flatten
+// puts the opcodes of the lists above, and what they call, into the walk
+// itself (gcc and clang both take it): measured, that runs the bench's scene
+// in about 75 % of the instructions of a call per opcode.
+template <bool kTraced> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
+	const ScriptCode::Statement *s = code.statements(), *last = s + code.statementsCount();
+	for (int n = 0; s != last; ++s, ++n) {
+		g._statementNum = n;
+		g._statementNext = s->next;
+		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
+		for (; e != operators; ++e) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
+			}
+			if (!runCondition(g, *e)) {
+				break;
+			}
+		}
+		if (e == operators) {
+			if (kTraced) {
+				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
+			}
+			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
+				}
+				runOperator(g, *e);
+			}
+			if (s->stops) {
+				if (kTraced) {
+					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
+						  kOpcodeStopScript);
+				}
+				return false;
+			}
+		}
+		if (s->last) {
+			if (s->badNext) {
+				error("Script of object %d has a bad statement offset %d in statement %d", num, s->next, n);
+			}
+			return false;
+		}
+	}
+	return true;
+}
+
+} // namespace
+
+bool runDecodedScript(Game &g, const ScriptCode &code, int num) {
+	return (g_debugMask & kDebugOpcodes) != 0 ? walk<true>(g, code, num) : walk<false>(g, code, num);
+}
+
+#define KV_INLINED_MATCH(name)                                                                               \
+	if (handler == &name<DecodedOperands>) {                                                                 \
+		return kInlined_##name;                                                                              \
+	}
+
+uint8_t inlinedCondition(DecodedCondition handler) {
+	KV_INLINED_CONDITIONS(KV_INLINED_MATCH)
+	return kCalledCondition;
+}
+
+uint8_t inlinedOperator(DecodedOperator handler) {
+	KV_INLINED_OPERATORS(KV_INLINED_MATCH)
+	return kCalledOperator;
+}
+
+#undef KV_INLINED_MATCH

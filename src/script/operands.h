@@ -50,7 +50,7 @@ public:
 		if (len < 0) {
 			return -1;
 		}
-		return g._runningScriptCode->objectNamed(g, *_w++);
+		return g._runningScriptCode->objectNamed(g, *_w++, g._scriptPass);
 	}
 	// Skipped operands are words.
 	void skip(int n) { _w += n / 2; }

@@ -97,7 +97,7 @@ bool Game::runConditions() {
 			error("Invalid condition %d", op);
 			return false;
 		}
-		if (!(this->*c->handler)() || _objectScript.overrun) {
+		if (!c->handler(ScriptOperands(*this)) || _objectScript.overrun) {
 			return false;
 		}
 	}
@@ -120,23 +120,12 @@ bool Game::runOperators(int end) {
 			error("Invalid operator %d", op);
 			return true;
 		}
-		(this->*o->handler)();
+		o->handler(ScriptOperands(*this));
 		if (_objectScript.overrun) {
 			return true;
 		}
 	}
 	return true;
-}
-
-int Game::animationOfMotion(int m) {
-	const int anim = derefSceneObjectMotion(m)->animNum;
-	KV_CHECK(anim >= 0 && anim < _animationsCount);
-	return anim;
-}
-
-const SceneObjectMotion *Game::derefSceneObjectMotion(int i) {
-	KV_CHECK(i >= 0 && i < _sceneObjectMotionsCount);
-	return &_sceneObjectMotionsTable[i];
 }
 
 // Runs the statements of object num's script from number statement at
@@ -170,61 +159,11 @@ void Game::runByteCodeStatements(int num, int statement, int start) {
 	}
 }
 
-// The statements of a decoded script, as runByteCodeStatements would run
-// them; false when opcode 100 stopped the script. The debug lines are
-// printed by the instance made for the opcodes channel, so that the other
-// one does not test the channel at every opcode.
-template <bool kTraced> static bool runStatements(Game &g, const ScriptCode &code, int num) {
-	const ScriptCode::Statement *first = code.statements(), *last = first + code.statementsCount();
-	for (const ScriptCode::Statement *s = first; s != last; ++s) {
-		const int n = int(s - first);
-		g._statementNum = n;
-		g._statementNext = s->next;
-		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
-		for (; e != operators; ++e) {
-			if (kTraced) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
-			}
-			if (!e->condition(DecodedOperands(g, e->operands))) {
-				break;
-			}
-		}
-		if (e == operators) {
-			if (kTraced) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
-			}
-			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
-				if (kTraced) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
-				}
-				e->op(DecodedOperands(g, e->operands));
-			}
-			if (s->stops) {
-				if (kTraced) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
-						  kOpcodeStopScript);
-				}
-				return false;
-			}
-		}
-		if (s->badNext) {
-			error("Script of object %d has a bad statement offset %d in statement %d", num, s->next, n);
-			return false;
-		}
-		if (s->endsScript) {
-			return false;
-		}
-	}
-	return true;
-}
-
 // The same run as runByteCodeStatements from the start, over the decoded
 // statements, and from the byte code where decoding stopped.
 void Game::runDecodedStatements(int num, ScriptCode &code) {
 	_runningScriptCode = &code;
-	const bool traced = (g_debugMask & kDebugOpcodes) != 0;
-	const bool goOn = traced ? runStatements<true>(*this, code, num) : runStatements<false>(*this, code, num);
-	if (goOn && code.resumeStatement() >= 0) {
+	if (runDecodedScript(*this, code, num) && code.resumeStatement() >= 0) {
 		runByteCodeStatements(num, code.resumeStatement(), code.resumeOffset());
 	}
 }
@@ -259,21 +198,15 @@ void Game::runObjectScript(int num) {
 	if (size == 0) {
 		return;
 	}
-	if (!_decodedScripts) {
+	// A script put in place by other means than loadMOV and not decoded
+	// since runs from its byte code.
+	ScriptCode &code = _scriptCodes[a];
+	if (!_decodedScripts || !code.decodedFrom(anim->scriptData, size)) {
 		runByteCodeStatements(num, 0, 0);
 		return;
 	}
 	if (!_scriptPassOn) {
 		nextScriptPass();
-	}
-	// A script is checked against its decoded form once per pass: one put
-	// in place by other means than loadMOV, or changed, is decoded here.
-	ScriptCode &code = _scriptCodes[a];
-	if (code._checkedPass != _scriptPass) {
-		if (!code.decodedFrom(anim->scriptData, size)) {
-			decodeScript(a);
-		}
-		code._checkedPass = _scriptPass;
 	}
 	runDecodedStatements(num, code);
 }

@@ -3,6 +3,7 @@
 #include "common/util.h"
 #include "game/game.h"
 #include "script/opcodes.h"
+#include "script/operands.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -202,21 +203,11 @@ bool ScriptDecoder::operand(char kind) {
 	}
 }
 
-// A layout is a list of operand kinds, each after an optional count.
+// A layout is a list of operand kinds, a letter each.
 bool ScriptDecoder::operands(const char *layout) {
-	for (const char *p = layout; *p;) {
-		int count = 0;
-		for (; *p >= '0' && *p <= '9'; ++p) {
-			count = count * 10 + (*p - '0');
-		}
-		const char kind = *p++;
-		for (int i = 0; i < (count ? count : 1); ++i) {
-			if (!operand(kind)) {
-				return false;
-			}
-		}
-		while (*p == ' ') {
-			++p;
+	for (const char *p = layout; *p; ++p) {
+		if (!operand(*p)) {
+			return false;
 		}
 	}
 	return true;
@@ -239,6 +230,7 @@ bool ScriptDecoder::conditions() {
 		ScriptCode::Entry e = {};
 		e.condition = c->decoded;
 		e.opcode = op;
+		e.inlined = inlinedCondition(c->decoded);
 		if (!entry(e, c->operands)) {
 			return false;
 		}
@@ -263,6 +255,7 @@ bool ScriptDecoder::operators(int end, Pending *s) {
 		ScriptCode::Entry e = {};
 		e.op = o->decoded;
 		e.opcode = op;
+		e.inlined = inlinedOperator(o->decoded);
 		if (!entry(e, o->operands)) {
 			return false;
 		}
@@ -355,7 +348,8 @@ bool ScriptDecoder::finish(ScriptCode &code) {
 						 p.next,
 						 p.stops,
 						 p.endsScript,
-						 p.badNext};
+						 p.badNext,
+						 p.endsScript || p.badNext};
 	}
 	code._statements = statements;
 	code._statementsCount = count;
@@ -369,12 +363,10 @@ ScriptCode::~ScriptCode() {
 }
 
 void ScriptCode::clear() {
-	free(_copy);
 	free(_statements);
 	free(_entries);
 	free(_words);
 	free(_names);
-	_copy = nullptr;
 	_statements = nullptr;
 	_entries = nullptr;
 	_words = nullptr;
@@ -386,49 +378,30 @@ void ScriptCode::clear() {
 	_resumeStatement = _resumeOffset = 0;
 	_stop = kStopNone;
 	_stopOpcode = _stopOffset = 0;
-	_checkedPass = 0;
 }
 
 void ScriptCode::decode(const uint8_t *data, int size) {
 	clear();
 	_source = data;
 	_size = size;
-	_copy = (uint8_t *)malloc(size > 0 ? size : 1);
 	ScriptDecoder decoder(data, size);
-	if (!_copy || !decoder.run(*this)) {
-		// Without its copy or its tables the script runs from the byte code.
+	if (!decoder.run(*this)) {
+		// Without its tables the script runs from the byte code.
 		error("Unable to allocate the decoded form of a script of %d bytes", size);
 		clear();
 		_source = data;
 		_size = size;
 		_stop = kStopNoMemory;
-		return;
 	}
-	memcpy(_copy, data, size);
-}
-
-bool ScriptCode::decodedFrom(const uint8_t *data, int size) const {
-	if (data != _source || size != _size) {
-		return false;
-	}
-	return !_copy ? size == 0 : memcmp(_copy, data, size) == 0;
 }
 
 void ScriptCode::forgetPasses() {
-	_checkedPass = 0;
 	for (int i = 0; _names && i < _namesCount; ++i) {
 		_names[i].pass = 0;
 	}
 }
 
-int ScriptCode::objectNamed(Game &g, int slot) {
-	Name &n = _names[slot];
-	const char *name = (const char *)_source + n.offset;
-	debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d", int(strnlen(name, n.len)), name,
-		  n.len);
-	if (n.pass != g._scriptPass) {
-		n.object = int16_t(g.lookUpObjectName(name, n.len));
-		n.pass = g._scriptPass;
-	}
-	return n.object;
+void ScriptCode::lookUp(const Game &g, Name &n, uint32_t pass) {
+	n.object = int16_t(g.lookUpObjectName((const char *)_source + n.offset, n.len));
+	n.pass = pass;
 }

@@ -14,9 +14,16 @@
 // An object reference's name is decoded into a slot of the script's table of
 // names, looked up among the scene objects at most once per script pass:
 // nothing a script does changes the objects' names.
+//
+// A decoded script knows only where its byte code lies and how long it is,
+// not what it holds: whoever places or changes a script decodes it again
+// (loadMOV does), and a script that lies elsewhere runs from its byte code.
 #pragma once
 
+#include "common/util.h"
+
 #include <cstdint>
+#include <cstring>
 
 class DecodedOperands;
 class Game;
@@ -34,6 +41,9 @@ public:
 		};
 		const int16_t *operands;
 		int16_t opcode;
+		// Which of the opcodes the walk runs in place (script/opcodes.cpp);
+		// 0 for a call through the handler.
+		uint8_t inlined;
 	};
 	// The statement's conditions are the entries from conditions up to
 	// operators, its operators those from there up to end.
@@ -43,6 +53,7 @@ public:
 		bool stops;      // its operator list ends with opcode 100
 		bool endsScript; // next is not below the script's size
 		bool badNext;    // next does not lead forward: the script ends with a message
+		bool last;       // either of the two: the walk ends after it
 	};
 
 	// Why decoding stopped at the resume statement.
@@ -61,14 +72,12 @@ public:
 	ScriptCode(const ScriptCode &) = delete;
 	ScriptCode &operator=(const ScriptCode &) = delete;
 
-	// Decodes size bytes at data, keeping a copy to tell later whether the
-	// script is still the same. Without memory nothing is decoded and the
+	// Decodes size bytes at data. Without memory nothing is decoded and the
 	// byte code runs from its first statement.
 	void decode(const uint8_t *data, int size);
 	void clear();
-	// Whether this is the decoded form of the size bytes at data as they
-	// are now.
-	bool decodedFrom(const uint8_t *data, int size) const;
+	// Whether this was decoded from the size bytes at data.
+	bool decodedFrom(const uint8_t *data, int size) const { return data == _source && size == _size; }
 
 	const Statement *statements() const { return _statements; }
 	int statementsCount() const { return _statementsCount; }
@@ -84,13 +93,19 @@ public:
 	int stopOffset() const { return _stopOffset; }
 
 	// The scene object whose name is in slot, as Game::findObjectByName
-	// finds it, with its debug message; looked up once per pass of g.
-	int objectNamed(Game &g, int slot);
+	// finds it, with its debug message; looked up once per pass.
+	int objectNamed(const Game &g, int slot, uint32_t pass) {
+		Name &n = _names[slot];
+		debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d",
+			  int(strnlen((const char *)_source + n.offset, n.len)), (const char *)_source + n.offset, n.len);
+		if (n.pass != pass) {
+			lookUp(g, n, pass);
+		}
+		return n.object;
+	}
 
 	// Forgets every pass seen, for a pass counter that starts again.
 	void forgetPasses();
-
-	uint32_t _checkedPass = 0; // the script pass that last found the script unchanged
 
 private:
 	struct Name {
@@ -101,8 +116,10 @@ private:
 	};
 	friend class ScriptDecoder;
 
+	// Finds the scene object of the name n, for pass.
+	void lookUp(const Game &g, Name &n, uint32_t pass);
+
 	const uint8_t *_source = nullptr;
-	uint8_t *_copy = nullptr;
 	int _size = 0;
 	Statement *_statements = nullptr;
 	int _statementsCount = 0;

@@ -28,6 +28,7 @@ inline int addTestAnimation(Game &g, const char *name, int objects, int motions,
 	anim.scriptData = (uint8_t *)malloc(sizeof(kIdleScript));
 	memcpy(anim.scriptData, kIdleScript, sizeof(kIdleScript));
 	anim.scriptSize = uint16_t(sizeof(kIdleScript));
+	g.decodeScript(a);
 	for (int m = 0; m < motions; ++m) {
 		SceneObjectMotion &mo = g._sceneObjectMotionsTable[g._sceneObjectMotionsCount++];
 		mo.firstFrameIndex = int16_t(g._sceneObjectFramesCount);

@@ -10,6 +10,7 @@
 #include "script_asm.h"
 
 #include "script/opcodes.h"
+#include "script/operands.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ struct ScriptRig : GameRig {
 			memcpy(a.scriptData, code.data(), code.size());
 		}
 		a.scriptSize = uint16_t(code.size());
+		g->decodeScript(anim);
 	}
 
 	void setScript(int anim, const std::string &text) { setScriptBytes(anim, assemble(text)); }
@@ -109,7 +111,7 @@ struct ScriptRig : GameRig {
 		if (condition) {
 			const ConditionOpcode *c = findConditionOpcode(op);
 			EXPECT_TRUE(c) << line;
-			const bool r = c ? (g.get()->*c->handler)() : false;
+			const bool r = c ? c->handler(ScriptOperands(*g)) : false;
 			if (result) {
 				*result = r;
 			}
@@ -117,7 +119,7 @@ struct ScriptRig : GameRig {
 			const OperatorOpcode *o = findOperatorOpcode(op);
 			EXPECT_TRUE(o) << line;
 			if (o) {
-				(g.get()->*o->handler)();
+				o->handler(ScriptOperands(*g));
 			}
 		}
 		EXPECT_FALSE(g->_objectScript.overrun) << line;

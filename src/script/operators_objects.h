@@ -1,7 +1,14 @@
+// The operator opcodes of scene objects: fields, positions, motions and
+// their saved status, each a template over the operand reader
+// (script/operands.h). script/opcodes.cpp alone includes this: its tables
+// hold them.
+#pragma once
+
 #include "game/game.h"
 
 #include "common/util.h"
-#include "script/opcodes.h"
+#include "script/operands.h"
+#include "script/positions.h"
 
 #include <algorithm>
 
@@ -39,49 +46,41 @@ template <class R> void oop_evalCurrentObjectX(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectX()");
 	evalCurrentObjectField(r, &SceneObject::x);
 }
-KV_OPERATOR(oop_evalCurrentObjectX);
 
 template <class R> void oop_evalCurrentObjectY(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectY()");
 	evalCurrentObjectField(r, &SceneObject::y);
 }
-KV_OPERATOR(oop_evalCurrentObjectY);
 
 template <class R> void oop_evalObjectX(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectX()");
 	evalObjectField(r, &SceneObject::x);
 }
-KV_OPERATOR(oop_evalObjectX);
 
 template <class R> void oop_evalObjectY(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectY()");
 	evalObjectField(r, &SceneObject::y);
 }
-KV_OPERATOR(oop_evalObjectY);
 
 template <class R> void oop_evalObjectZ(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectZ()");
 	evalObjectField(r, &SceneObject::z);
 }
-KV_OPERATOR(oop_evalObjectZ);
 
 template <class R> void oop_evalObjectXInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectXInit()");
 	evalObjectField(r, &SceneObject::xInit);
 }
-KV_OPERATOR(oop_evalObjectXInit);
 
 template <class R> void oop_evalObjectYInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectYInit()");
 	evalObjectField(r, &SceneObject::yInit);
 }
-KV_OPERATOR(oop_evalObjectYInit);
 
 template <class R> void oop_evalObjectZInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectZInit()");
 	evalObjectField(r, &SceneObject::zInit);
 }
-KV_OPERATOR(oop_evalObjectZInit);
 
 // The referenced object, or null after skipping n bytes when it is not there.
 template <class R> static SceneObject *objectOrSkip(R &r, int n) {
@@ -110,7 +109,6 @@ template <class R> void oop_setObjectFlip(R r) {
 		so->flip = f;
 	}
 }
-KV_OPERATOR(oop_setObjectFlip);
 
 template <class R> void oop_setObjectFlipInit(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectFlipInit()");
@@ -120,7 +118,6 @@ template <class R> void oop_setObjectFlipInit(R r) {
 		so->flipInit = f;
 	}
 }
-KV_OPERATOR(oop_setObjectFlipInit);
 
 template <class R> void oop_setObjectInitPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectInitPos()");
@@ -131,7 +128,6 @@ template <class R> void oop_setObjectInitPos(R r) {
 		so->yInit = w[1];
 	}
 }
-KV_OPERATOR(oop_setObjectInitPos);
 
 template <class R> void oop_setObjectCel(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectCel()");
@@ -142,7 +138,6 @@ template <class R> void oop_setObjectCel(R r) {
 		so->frameInit = int16_t(w[1] - 1);
 	}
 }
-KV_OPERATOR(oop_setObjectCel);
 
 template <class R> void oop_resetObjectCel(R r) {
 	debug(kDebugOpcodes, "Game::oop_resetObjectCel()");
@@ -153,7 +148,6 @@ template <class R> void oop_resetObjectCel(R r) {
 		so->frameInit = 0;
 	}
 }
-KV_OPERATOR(oop_resetObjectCel);
 
 template <class R> void oop_setObjectMode(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectMode()");
@@ -169,7 +163,6 @@ template <class R> void oop_setObjectMode(R r) {
 		so->modeRndMul = n;
 	}
 }
-KV_OPERATOR(oop_setObjectMode);
 
 template <class R> void oop_setObjectTransformInitPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_setObjectTransformInitPos()");
@@ -182,7 +175,6 @@ template <class R> void oop_setObjectTransformInitPos(R r) {
 		}
 	}
 }
-KV_OPERATOR(oop_setObjectTransformInitPos);
 
 // --- Initialise, show, hide, freeze --------------------------------------------
 
@@ -246,7 +238,6 @@ template <class R> void oop_initializeObject(R r) {
 	default: break;
 	}
 }
-KV_OPERATOR(oop_initializeObject);
 
 // --- Motion and frame of the current object -------------------------------------
 
@@ -308,31 +299,26 @@ template <class R> void oop_adjustObjectPos_vv0000(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv0000()");
 	adjustObjectPos(r, {2, true, -1, -1});
 }
-KV_OPERATOR(oop_adjustObjectPos_vv0000);
 
 template <class R> void oop_adjustObjectPos_vv1v00(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v00()");
 	adjustObjectPos(r, {4, true, 2, -1});
 }
-KV_OPERATOR(oop_adjustObjectPos_vv1v00);
 
 template <class R> void oop_adjustObjectPos_vv1v1v(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v1v()");
 	adjustObjectPos(r, {4, true, 2, 3});
 }
-KV_OPERATOR(oop_adjustObjectPos_vv1v1v);
 
 template <class R> void oop_adjustObjectPos_1v0000(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v0000()");
 	adjustObjectPos(r, {1, false, -1, -1});
 }
-KV_OPERATOR(oop_adjustObjectPos_1v0000);
 
 template <class R> void oop_adjustObjectPos_1v1v1v(R r) {
 	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v1v1v()");
 	adjustObjectPos(r, {3, false, 1, 2});
 }
-KV_OPERATOR(oop_adjustObjectPos_1v1v1v);
 
 // wrap(d, min, range): d brought into [min, min + range) by whole ranges. A
 // window of range 0 (or less) does not wrap.
@@ -412,37 +398,31 @@ template <class R> void oop_setupObjectPos_121(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_121()");
 	setupObjectPos(r, true, kYFromFrames, 16);
 }
-KV_OPERATOR(oop_setupObjectPos_121);
 
 template <class R> void oop_setupObjectPos_122(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_122()");
 	setupObjectPos(r, true, kYWrapped, 28);
 }
-KV_OPERATOR(oop_setupObjectPos_122);
 
 template <class R> void oop_setupObjectPos_123(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_123()");
 	setupObjectPos(r, true, kYGiven, 20);
 }
-KV_OPERATOR(oop_setupObjectPos_123);
 
 template <class R> void oop_setupObjectPos_021(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_021()");
 	setupObjectPos(r, false, kYFromFrames, 14);
 }
-KV_OPERATOR(oop_setupObjectPos_021);
 
 template <class R> void oop_setupObjectPos_022(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_022()");
 	setupObjectPos(r, false, kYWrapped, 26);
 }
-KV_OPERATOR(oop_setupObjectPos_022);
 
 template <class R> void oop_setupObjectPos_023(R r) {
 	debug(kDebugOpcodes, "Game::oop_setupObjectPos_023()");
 	setupObjectPos(r, false, kYGiven, 18);
 }
-KV_OPERATOR(oop_setupObjectPos_023);
 
 // --- Grid alignment ------------------------------------------------------------
 
@@ -508,13 +488,11 @@ template <class R> void oop_translateObjectXPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_translateObjectXPos()");
 	translateObject(r, false);
 }
-KV_OPERATOR(oop_translateObjectXPos);
 
 template <class R> void oop_translateObjectYPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_translateObjectYPos()");
 	translateObject(r, true);
 }
-KV_OPERATOR(oop_translateObjectYPos);
 
 // --- Saved status -------------------------------------------------------------
 
@@ -538,4 +516,3 @@ template <class R> void oop_saveObjectStatus(R r) {
 	st->frameNum = int16_t(so->frameNumPrev - g.derefSceneObjectMotion(so->motionNum1)->firstFrameIndex);
 	st->flip = so->flipPrev;
 }
-KV_OPERATOR(oop_saveObjectStatus);

@@ -1,17 +1,12 @@
+// The opcodes of the global and object variables, templates over the
+// operand reader (script/operands.h). script/opcodes.cpp alone includes
+// this: its tables hold them.
+#pragma once
+
 #include "game/game.h"
 
 #include "common/util.h"
-#include "script/opcodes.h"
-
-bool Game::testExpr(int16_t value) {
-	ScriptOperands r(*this);
-	return ::testExpr(r, value);
-}
-
-void Game::evalExpr(int16_t *x) {
-	ScriptOperands r(*this);
-	::evalExpr(r, x);
-}
+#include "script/operands.h"
 
 // An index outside the table names no variable: the comparison is read and
 // the test is false.
@@ -21,7 +16,6 @@ template <class R> bool cop_testVar(R r) {
 	const bool known = var >= 0 && var < NUM_VARS;
 	return testExpr(r, known ? r.g._varsTable[var] : int16_t(0)) && known;
 }
-KV_CONDITION(cop_testVar);
 
 template <class R> bool cop_testObjectVar(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectVar()");
@@ -33,7 +27,6 @@ template <class R> bool cop_testObjectVar(R r) {
 	KV_CHECK(var >= 0 && var < 10);
 	return testExpr(r, r.g.derefSceneObject(i)->varsTable[var]);
 }
-KV_CONDITION(cop_testObjectVar);
 
 template <class R> void oop_evalVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalVar()");
@@ -41,7 +34,6 @@ template <class R> void oop_evalVar(R r) {
 	KV_CHECK(var >= 0 && var < NUM_VARS);
 	evalExpr(r, &r.g._varsTable[var]);
 }
-KV_OPERATOR(oop_evalVar);
 
 template <class R> void oop_getSceneNumberInVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_getSceneNumberInVar()");
@@ -51,7 +43,6 @@ template <class R> void oop_getSceneNumberInVar(R r) {
 		r.g._varsTable[var] = int16_t(r.g._sceneNumber);
 	}
 }
-KV_OPERATOR(oop_getSceneNumberInVar);
 
 template <class R> void oop_evalObjectVar(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalObjectVar()");
@@ -64,4 +55,3 @@ template <class R> void oop_evalObjectVar(R r) {
 	KV_CHECK(var >= 0 && var < 10);
 	evalExpr(r, &r.g.derefSceneObject(i)->varsTable[var]);
 }
-KV_OPERATOR(oop_evalObjectVar);

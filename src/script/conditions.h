@@ -1,7 +1,13 @@
+// The condition opcodes but those of the variables, each a template over
+// the operand reader (script/operands.h) returning whether the statement
+// goes on. script/opcodes.cpp alone includes this: its tables hold them.
+#pragma once
+
 #include "game/game.h"
 
 #include "common/util.h"
-#include "script/opcodes.h"
+#include "script/operands.h"
+#include "script/positions.h"
 
 #include <algorithm>
 
@@ -11,7 +17,6 @@ template <class R> bool cop_true(R) {
 	debug(kDebugOpcodes, "Game::cop_true");
 	return true;
 }
-KV_CONDITION(cop_true);
 
 template <class R> bool cop_isInRandomRange(R r) {
 	debug(kDebugOpcodes, "Game::cop_isInRandomRange");
@@ -19,7 +24,6 @@ template <class R> bool cop_isInRandomRange(R r) {
 	const int v = r.g._rnd.getNumber();
 	return ((v * n) / 32768 & 0xFFFF) == 0;
 }
-KV_CONDITION(cop_isInRandomRange);
 
 // A key outside the table is never pressed.
 static bool keyPressed(const uint8_t *keys, int16_t k) {
@@ -30,13 +34,11 @@ template <class R> bool cop_isKeyPressed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isKeyPressed");
 	return keyPressed(r.g._keysPressed, r.word());
 }
-KV_CONDITION(cop_isKeyPressed);
 
 template <class R> bool cop_isKeyNotPressed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isKeyNotPressed");
 	return !keyPressed(r.g._keysPressed, r.word());
 }
-KV_CONDITION(cop_isKeyNotPressed);
 
 template <class R> bool cop_testMouseButtons(R r) {
 	debug(kDebugOpcodes, "Game::cop_testMouseButtons");
@@ -51,13 +53,11 @@ template <class R> bool cop_testMouseButtons(R r) {
 	}
 	return ((r.g._mouseButtonsMask & kTests[m].bit) != 0) == kTests[m].down;
 }
-KV_CONDITION(cop_testMouseButtons);
 
 template <class R> bool cop_isCurrentBagAction(R r) {
 	debug(kDebugOpcodes, "Game::cop_isCurrentBagAction()");
 	return r.g._currentBagAction == r.word();
 }
-KV_CONDITION(cop_isCurrentBagAction);
 
 template <class R> bool cop_isCurrentBagObject(R r) {
 	debug(kDebugOpcodes, "Game::cop_isCurrentBagObject");
@@ -65,33 +65,28 @@ template <class R> bool cop_isCurrentBagObject(R r) {
 	const int i = r.g.findBagObjectByName(name);
 	return i != -1 && i == r.g._currentBagObject;
 }
-KV_CONDITION(cop_isCurrentBagObject);
 
 template <class R> bool cop_isLifeBarDisplayed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isLifeBarDisplayed");
 	return r.g._lifeBarDisplayed;
 }
-KV_CONDITION(cop_isLifeBarDisplayed);
 
 template <class R> bool cop_isLifeBarNotDisplayed(R r) {
 	debug(kDebugOpcodes, "Game::cop_isLifeBarNotDisplayed");
 	return !r.g._lifeBarDisplayed;
 }
-KV_CONDITION(cop_isLifeBarNotDisplayed);
 
 template <class R> bool cop_testLastDialogue(R r) {
 	debug(kDebugOpcodes, "Game::cop_testLastDialogue");
 	const bool held = testExpr(r, int16_t(r.g._dialogueResult));
 	return held && r.g._dialogueEnded;
 }
-KV_CONDITION(cop_testLastDialogue);
 
 template <class R> bool cop_isNextScene(R r) {
 	debug(kDebugOpcodes, "Game::cop_isNextScene");
 	const int16_t num = r.word();
 	return r.g.findNextScene(num) != -1;
 }
-KV_CONDITION(cop_isNextScene);
 
 // --- Object state ------------------------------------------------------------
 
@@ -109,32 +104,27 @@ template <class R> bool cop_testObjectPrevState(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevState");
 	return testObjectField(r, &SceneObject::statePrev);
 }
-KV_CONDITION(cop_testObjectPrevState);
 
 template <class R> bool cop_testObjectState(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectState");
 	return testObjectField(r, &SceneObject::state);
 }
-KV_CONDITION(cop_testObjectState);
 
 template <class R> bool cop_testObjectPrevFlip(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevFlip");
 	return testObjectField(r, &SceneObject::flipPrev);
 }
-KV_CONDITION(cop_testObjectPrevFlip);
 
 template <class R> bool cop_testObjectFlip(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectFlip");
 	return testObjectField(r, &SceneObject::flip);
 }
-KV_CONDITION(cop_testObjectFlip);
 
 template <class R> bool cop_isObjectInScene(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectInScene");
 	const int i = r.object();
 	return i != -1 && i == r.g._currentObjectNum;
 }
-KV_CONDITION(cop_isObjectInScene);
 
 // --- Frame and motion numbers ------------------------------------------------
 
@@ -172,25 +162,21 @@ template <class R> bool cop_testObjectPrevFrameNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectPrevFrameNum");
 	return testFrameMotion(r, kPrevFrame);
 }
-KV_CONDITION(cop_testObjectPrevFrameNum);
 
 template <class R> bool cop_testObjectFrameNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectFrameNum");
 	return testFrameMotion(r, kFrame);
 }
-KV_CONDITION(cop_testObjectFrameNum);
 
 template <class R> bool cop_testPrevMotionNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testPrevMotionNum");
 	return testFrameMotion(r, kPrevMotion);
 }
-KV_CONDITION(cop_testPrevMotionNum);
 
 template <class R> bool cop_testMotionNum(R r) {
 	debug(kDebugOpcodes, "Game::cop_testMotionNum");
 	return testFrameMotion(r, kMotion);
 }
-KV_CONDITION(cop_testMotionNum);
 
 // --- Positions -------------------------------------------------------------
 
@@ -245,28 +231,24 @@ template <class R> bool cop_testPrevObjectTransformXPos(R r) {
 	const int i = r.object();
 	return i != -1 && comparePrevObjectTransformXPos(r, i);
 }
-KV_CONDITION(cop_testPrevObjectTransformXPos);
 
 template <class R> bool cop_testObjectTransformXPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectTransformXPos");
 	const int i = r.object();
 	return i != -1 && compareObjectTransformXPos(r, i);
 }
-KV_CONDITION(cop_testObjectTransformXPos);
 
 template <class R> bool cop_testPrevObjectTransformYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testPrevObjectTransformYPos");
 	const int i = r.object();
 	return i != -1 && comparePrevObjectTransformYPos(r, i);
 }
-KV_CONDITION(cop_testPrevObjectTransformYPos);
 
 template <class R> bool cop_testObjectTransformYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectTransformYPos");
 	const int i = r.object();
 	return i != -1 && compareObjectTransformYPos(r, i);
 }
-KV_CONDITION(cop_testObjectTransformYPos);
 
 template <class R> bool cop_isObjectInRect(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectInRect");
@@ -293,7 +275,6 @@ template <class R> bool cop_isObjectInRect(R r) {
 	return so->xPrev <= var20 && so->xPrev + fr->width >= var1E && so->yPrev <= var24 &&
 		   so->yPrev + fr->height >= var22;
 }
-KV_CONDITION(cop_isObjectInRect);
 
 // Two transformed positions of an object found with statePrev not 0, in X
 // or Y; false when there is no such object.
@@ -321,13 +302,11 @@ template <class R> bool cop_testObjectAndObjectXPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectXPos()");
 	return objectsOverlap(r, false);
 }
-KV_CONDITION(cop_testObjectAndObjectXPos);
 
 template <class R> bool cop_testObjectAndObjectYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectYPos()");
 	return objectsOverlap(r, true);
 }
-KV_CONDITION(cop_testObjectAndObjectYPos);
 
 template <class R> bool cop_testObjectMotionYPos(R r) {
 	debug(kDebugOpcodes, "Game::cop_testObjectMotionYPos()");
@@ -353,7 +332,6 @@ template <class R> bool cop_testObjectMotionYPos(R r) {
 	}
 	return rem == v;
 }
-KV_CONDITION(cop_testObjectMotionYPos);
 
 // --- Boxes -------------------------------------------------------------------
 
@@ -407,7 +385,6 @@ template <class R> bool cop_isObjectInBox(R r) {
 	int xa, xb, ya, yb;
 	return objectRect(r, &xa, &xb, &ya, &yb) && r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
 }
-KV_CONDITION(cop_isObjectInBox);
 
 template <class R> bool cop_isObjectNotInBox(R r) {
 	debug(kDebugOpcodes, "Game::cop_isObjectNotInBox()");
@@ -415,7 +392,6 @@ template <class R> bool cop_isObjectNotInBox(R r) {
 	int xa, xb, ya, yb;
 	return objectRect(r, &xa, &xb, &ya, &yb) && !r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
 }
-KV_CONDITION(cop_isObjectNotInBox);
 
 static bool inBox(const Box *b, int x, int y) {
 	return x >= b->x1 && x <= b->x2 && y >= b->y1 && y <= b->y2;
@@ -484,4 +460,3 @@ template <class R> bool cop_isObjectNotIntersectingBox(R r) {
 	}
 	return true;
 }
-KV_CONDITION(cop_isObjectNotIntersectingBox);

@@ -1,10 +1,16 @@
+// The operator opcodes of boxes, the bag, sounds, dialogues and scene
+// switches, each a template over the operand reader (script/operands.h).
+// script/opcodes.cpp alone includes this: its tables hold them.
+#pragma once
+
 #include "game/game.h"
 
 #include "common/util.h"
 #include "resources/raw_sprite.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
-#include "script/opcodes.h"
+#include "script/operands.h"
+#include "script/positions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +38,6 @@ template <class R> void oop_disableBox(R r) {
 	}
 	r.g.derefBox(g, j)->state = kBoxDisabled;
 }
-KV_OPERATOR(oop_disableBox);
 
 template <class R> void oop_enableBox(R r) {
 	debug(kDebugOpcodes, "Game::oop_enableBox()");
@@ -42,7 +47,6 @@ template <class R> void oop_enableBox(R r) {
 		r.g.derefBox(g, j)->state = kBoxEnabled;
 	}
 }
-KV_OPERATOR(oop_enableBox);
 
 // One assignment, read once, applied to two fields of every box in use in
 // the scene's own groups.
@@ -71,13 +75,11 @@ template <class R> void oop_evalBoxesXPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalBoxesXPos()");
 	evalBoxes(r, &Box::x1, &Box::x2);
 }
-KV_OPERATOR(oop_evalBoxesXPos);
 
 template <class R> void oop_evalBoxesYPos(R r) {
 	debug(kDebugOpcodes, "Game::oop_evalBoxesYPos()");
 	evalBoxes(r, &Box::y1, &Box::y2);
 }
-KV_OPERATOR(oop_evalBoxesYPos);
 
 template <class R> void oop_setBoxToObject(R r) {
 	debug(kDebugOpcodes, "Game::oop_setBoxToObject()");
@@ -101,7 +103,6 @@ template <class R> void oop_setBoxToObject(R r) {
 	b->y1 = int16_t(std::min(ya, yb));
 	b->y2 = int16_t(std::max(ya, yb));
 }
-KV_OPERATOR(oop_setBoxToObject);
 
 // The lower bound is tested first, so an empty range yields the lower bound.
 static int16_t clampLowFirst(int16_t v, int16_t lo, int16_t hi) {
@@ -131,7 +132,6 @@ template <class R> void oop_clipBoxes(R r) {
 		}
 	}
 }
-KV_OPERATOR(oop_clipBoxes);
 
 // --- Bag -----------------------------------------------------------------------
 
@@ -165,13 +165,17 @@ template <class R> void oop_addObjectToBag(R r) {
 		return;
 	}
 	memcpy(bo->data, g._tempDecodeBuffer, size);
-	snprintf(bo->name, sizeof(bo->name), "%s", so->name);
+	// The name as far as it fits, terminated (bag and scene names are
+	// different tables: a copy, not snprintf, which the compiler cannot
+	// tell apart from an overlap once this is inlined).
+	const size_t nameLen = strnlen(so->name, sizeof(bo->name) - 1);
+	memcpy(bo->name, so->name, nameLen);
+	bo->name[nameLen] = 0;
 	++g._bagObjectsCount;
 	if (g._currentBagObject == -1) {
 		g._currentBagObject = 0;
 	}
 }
-KV_OPERATOR(oop_addObjectToBag);
 
 template <class R> void oop_removeObjectFromBag(R r) {
 	debug(kDebugOpcodes, "Game::oop_removeObjectFromBag()");
@@ -192,7 +196,6 @@ template <class R> void oop_removeObjectFromBag(R r) {
 	--g._bagObjectsCount;
 	memset(&g._bagObjectsTable[g._bagObjectsCount], 0, sizeof(BagObject));
 }
-KV_OPERATOR(oop_removeObjectFromBag);
 
 // --- Sounds --------------------------------------------------------------------
 
@@ -218,13 +221,11 @@ template <class R> void oop_playSoundLowerEqualPriority(R r) {
 	debug(kDebugOpcodes, "Game::oop_playSoundLowerEqualPriority()");
 	playSoundPriority(r, true);
 }
-KV_OPERATOR(oop_playSoundLowerEqualPriority);
 
 template <class R> void oop_playSoundLowerPriority(R r) {
 	debug(kDebugOpcodes, "Game::oop_playSoundLowerPriority()");
 	playSoundPriority(r, false);
 }
-KV_OPERATOR(oop_playSoundLowerPriority);
 
 // --- Dialogue ------------------------------------------------------------------
 
@@ -244,7 +245,6 @@ template <class R> void oop_startDialogue(R r) {
 	g._dialogueSpriteFileRight = right;
 	g._startDialogue = true;
 }
-KV_OPERATOR(oop_startDialogue);
 
 // --- Scenes --------------------------------------------------------------------
 
@@ -272,10 +272,8 @@ template <class R> void oop_switchSceneClearBoxes(R r) {
 	debug(kDebugOpcodes, "Game::oop_switchSceneClearBoxes()");
 	switchSceneOperator(r, false);
 }
-KV_OPERATOR(oop_switchSceneClearBoxes);
 
 template <class R> void oop_switchSceneCopyBoxes(R r) {
 	debug(kDebugOpcodes, "Game::oop_switchSceneCopyBoxes()");
 	switchSceneOperator(r, true);
 }
-KV_OPERATOR(oop_switchSceneCopyBoxes);
