@@ -44,8 +44,8 @@ trap 'rm -rf "$work"' EXIT
 
 # "kind number name" of every opcode of the engine's tables.
 awk '/kConditionOpcodes\[\]/ { kind = "condition" } /kOperatorOpcodes\[\]/ { kind = "operator" }
-	kind && match($0, /[0-9]+, *&Game::(cop|oop)_[A-Za-z0-9_]+/) {
-		s = substr($0, RSTART, RLENGTH); n = s; sub(/,.*/, "", n); sub(/.*::/, "", s)
+	kind && match($0, /KV_OPCODE\([0-9]+, *(cop|oop)_[A-Za-z0-9_]+/) {
+		s = substr($0, RSTART + 10, RLENGTH - 10); n = s; sub(/,.*/, "", n); sub(/.*, */, "", s)
 		print kind, n, s
 	}
 	/^};/ { kind = "" }' "$opcodes" >"$work/opcodes"
