@@ -1,0 +1,140 @@
+// kv in a web browser: the entry point the page calls (callMain) once it has
+// chosen the game, with the same options as the desktop's command line.
+//
+// The frame loop stays as it is: the build's ASYNCIFY turns each SDL_Delay
+// into a return to the browser, which draws the canvas and delivers input
+// meanwhile. Besides main the page may call two functions: kv_web_state,
+// what the game shows (for the page's tests, which play it as the desktop
+// tests do), and kv_web_decode_ogg, the Vorbis decoder's samples of a file.
+
+#include "common/util.h"
+#include "game/game.h"
+#include "platform/systemstub_sdl.h"
+#include "shell/options.h"
+
+#include <emscripten.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The SDL platform that also adds up the time the game works between its
+// sleeps, on the page's clock: a frame's cost in the browser.
+class WebPlatform : public SystemStub_SDL {
+public:
+	double busyMs = 0;
+	int presents = 0;
+
+	void sleepMs(int ms) override {
+		const double now = emscripten_get_now();
+		if (_awakeSince > 0) {
+			busyMs += now - _awakeSince;
+		}
+		SystemStub_SDL::sleepMs(ms);
+		_awakeSince = emscripten_get_now();
+	}
+	void presentScreen() override {
+		SystemStub_SDL::presentScreen();
+		++presents;
+	}
+
+private:
+	double _awakeSince = 0;
+};
+
+WebPlatform *g_platform = nullptr;
+Game *g_game = nullptr;
+
+} // namespace
+
+extern "C" {
+
+// A line of JSON: the scene, Tessa's place (the hero of the sample game; -1000
+// without her), the first variables, the dialogue's state, and the frame
+// counters. Empty braces before the game exists.
+EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
+	static char buf[1024];
+	if (!g_game || !g_platform) {
+		return "{}";
+	}
+	const Game &g = *g_game;
+	int heroX = -1000;
+	for (int i = 0; i < g._sceneObjectsCount; ++i) {
+		if (strcmp(g._sceneObjectsTable[i].name, "TESSA") == 0) {
+			heroX = g._sceneObjectsTable[i].xPrev;
+		}
+	}
+	char scene[sizeof(g._currentSceneScn)];
+	snprintf(scene, sizeof(scene), "%s", g._currentSceneScn);
+	for (char *p = scene; *p; ++p) {
+		if (*p == '"' || *p == '\\' || (unsigned char)*p < 0x20) {
+			*p = '?';
+		}
+	}
+	snprintf(buf, sizeof(buf),
+			 "{\"scene\":\"%s\",\"heroX\":%d,\"var0\":%d,\"var10\":%d,\"var40\":%d,\"gameOver\":%s,"
+			 "\"dialogue\":%d,\"choices\":%d,\"speaking\":%s,\"bagObjects\":%d,\"presents\":%d,"
+			 "\"busyMs\":%.3f,\"errors\":%d,\"warnings\":%d}",
+			 scene, heroX, g._varsTable[0], g._varsTable[10], g._varsTable[40], g._gameOver ? "true" : "false",
+			 g._dialogueDataState, g._dialogueChoiceCounter, g._dialogueSpeechPlaying ? "true" : "false",
+			 g._bagObjectsCount, g_platform->presents, g_platform->busyMs, diagnosticErrorCount(),
+			 diagnosticWarningCount());
+	return buf;
+}
+
+// Decodes an Ogg Vorbis file to signed 16-bit little-endian samples in out,
+// as the mixer reads them; the count of bytes written, or -1.
+EMSCRIPTEN_KEEPALIVE int kv_web_decode_ogg(const char *in, const char *out) {
+	FILE *fin = fopen(in, "rb");
+	if (!fin) {
+		return -1;
+	}
+	OggVorbis_File vf;
+	if (ov_open(fin, &vf, nullptr, 0) < 0) {
+		fclose(fin);
+		return -1;
+	}
+	FILE *fout = fopen(out, "wb");
+	int total = fout ? 0 : -1;
+	char buf[4096];
+	while (fout) {
+		const long n = ov_read(&vf, buf, sizeof(buf), 0, 2, 1, nullptr);
+		if (n <= 0) {
+			total = n < 0 ? -1 : total;
+			break;
+		}
+		fwrite(buf, 1, size_t(n), fout);
+		total += int(n);
+	}
+	if (fout) {
+		fclose(fout);
+	}
+	ov_clear(&vf); // closes fin
+	return total;
+}
+
+} // extern "C"
+
+int main(int argc, char *argv[]) {
+	Options opts;
+	if (!parseOptions(argc, argv, &opts)) {
+		fputs(kUsageText, stdout);
+		return 0;
+	}
+	g_debugMask = kDebugInfo;
+	g_platform = new WebPlatform();
+	Game *g = new Game(g_platform, opts.dataPath, opts.savePath, opts.musicPath);
+	if (!g->_startupScene) {
+		delete g;
+		return EXIT_FAILURE;
+	}
+	g_game = g;
+	g->mainLoop();
+	g_game = nullptr;
+	delete g;
+	g_platform->shutdown();
+	return 0;
+}
