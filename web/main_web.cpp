@@ -52,11 +52,15 @@ Game *g_game = nullptr;
 
 extern "C" {
 
+// The game variables kv_web_state lists, from the first.
+const int kStateVars = 64;
+
 // A line of JSON: the scene, Tessa's place (the hero of the sample game; -1000
-// without her), the first variables, the dialogue's state, and the frame
-// counters. Empty braces before the game exists.
+// without her), whether the dialogue waits for a choice, the bag's choice,
+// the frame counters, the diagnostics so far and the first variables. Empty
+// braces before the game exists.
 EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
-	static char buf[1024];
+	static char buf[2048];
 	if (!g_game || !g_platform) {
 		return "{}";
 	}
@@ -74,14 +78,21 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 			*p = '?';
 		}
 	}
-	snprintf(buf, sizeof(buf),
-			 "{\"scene\":\"%s\",\"heroX\":%d,\"var0\":%d,\"var10\":%d,\"var40\":%d,\"gameOver\":%s,"
-			 "\"dialogue\":%d,\"choices\":%d,\"speaking\":%s,\"bagObjects\":%d,\"presents\":%d,"
-			 "\"busyMs\":%.3f,\"errors\":%d,\"warnings\":%d}",
-			 scene, heroX, g._varsTable[0], g._varsTable[10], g._varsTable[40], g._gameOver ? "true" : "false",
-			 g._dialogueDataState, g._dialogueChoiceCounter, g._dialogueSpeechPlaying ? "true" : "false",
-			 g._bagObjectsCount, g_platform->presents, g_platform->busyMs, diagnosticErrorCount(),
-			 diagnosticWarningCount());
+	const bool choosing = g._dialogueDataState == kDialogueDataLoaded && g._dialogueChoiceCounter > 0 &&
+						  !g._dialogueSpeechPlaying;
+	int n = snprintf(buf, sizeof(buf),
+					 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
+					 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
+					 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
+					 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState, choosing ? "true" : "false",
+					 g._bagObjectsCount, g._currentBagAction, g._currentBagObject, g_platform->presents,
+					 g_platform->busyMs, diagnosticErrorCount(), diagnosticWarningCount());
+	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
+		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
+	}
+	if (n > 0 && n < int(sizeof(buf))) {
+		snprintf(buf + n, sizeof(buf) - size_t(n), "]}");
+	}
 	return buf;
 }
 
@@ -127,14 +138,16 @@ int main(int argc, char *argv[]) {
 	g_debugMask = kDebugInfo;
 	g_platform = new WebPlatform();
 	Game *g = new Game(g_platform, opts.dataPath, opts.savePath, opts.musicPath);
+	// exit, not a return: a main that slept returns to nobody, and only exit
+	// tells the page (Module.onExit) that the game has ended, and how.
 	if (!g->_startupScene) {
 		delete g;
-		return EXIT_FAILURE;
+		exit(EXIT_FAILURE);
 	}
 	g_game = g;
 	g->mainLoop();
 	g_game = nullptr;
 	delete g;
 	g_platform->shutdown();
-	return 0;
+	exit(EXIT_SUCCESS);
 }

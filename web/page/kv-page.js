@@ -25,7 +25,8 @@
 		window.AudioContext = window.webkitAudioContext = Wrapped;
 	}
 	function resumeSound() {
-		for (const ctx of contexts) {
+		for (const ctx of contexts.splice(0).filter((c) => c.state !== 'closed')) {
+			contexts.push(ctx);
 			if (ctx.state === 'suspended') {
 				ctx.resume();
 			}
@@ -302,6 +303,14 @@
 		chooseCopy(out);
 	});
 
+	let hasEnded = false;
+	function ended(status) {
+		if (hasEnded) return;
+		hasEnded = true;
+		say(status === 0 ? 'The game has ended. Reload the page to play again.' : 'The game stopped (status ' + status + '). Reload the page to play again.', status === 0 ? 'note' : 'fatal');
+		if (saveDir) syncSaves();
+	}
+
 	// ---- The module kv.js fills in.
 	window.Module = {
 		canvas,
@@ -325,16 +334,19 @@
 				start('/sample/DATA', '/sample/MUSIC', 'sample');
 			}
 		},
-		onExit: (status) => {
-			say(status === 0 ? 'The game has ended. Reload the page to play again.' : 'The game stopped (status ' + status + '). Reload the page to play again.', status === 0 ? 'note' : 'fatal');
-			syncSaves();
+		// Every exit of the game's comes here (its end, a fatal check), also
+		// while timers keep the runtime itself alive, when onExit is not called.
+		quit: (status, toThrow) => {
+			ended(status);
+			throw toThrow;
 		},
 		onAbort: (what) => say('The game stopped: ' + what, 'fatal'),
 	};
 
 	// What the page's tests read.
 	window.kvPage = {
-		state: () => (started ? JSON.parse(Module.ccall('kv_web_state', 'string', [], [])) : {}),
+		// A direct call: ccall would hand back a promise while the game sleeps.
+		state: () => (started ? JSON.parse(UTF8ToString(Module._kv_web_state())) : {}),
 		flushSaves: () => syncSaves(),
 		saveFiles,
 		startedAt: null,
