@@ -210,4 +210,4 @@ web-serve: web
 web-test: web
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory install-packages NEEDED=npm
 	cd web && npm ci --no-audit --no-fund --loglevel=error
-	node web/tests/run.js
+	node --test --test-concurrency=1 web/tests/

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,13 +81,14 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 	}
 	const bool choosing = g._dialogueDataState == kDialogueDataLoaded && g._dialogueChoiceCounter > 0 &&
 						  !g._dialogueSpeechPlaying;
-	int n = snprintf(buf, sizeof(buf),
-					 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
-					 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
-					 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
-					 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState, choosing ? "true" : "false",
-					 g._bagObjectsCount, g._currentBagAction, g._currentBagObject, g_platform->presents,
-					 g_platform->busyMs, diagnosticErrorCount(), diagnosticWarningCount());
+	int n =
+		snprintf(buf, sizeof(buf),
+				 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
+				 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
+				 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
+				 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
+				 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction, g._currentBagObject,
+				 g_platform->presents, g_platform->busyMs, diagnosticErrorCount(), diagnosticWarningCount());
 	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
 		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
 	}
@@ -129,7 +131,25 @@ EMSCRIPTEN_KEEPALIVE int kv_web_decode_ogg(const char *in, const char *out) {
 
 } // extern "C"
 
+// Tells the page that the game ended, and whether as it should: at every
+// exit, also a fatal check's.
+static bool g_endedNormally = false;
+
+static void reportEnd() {
+	EM_ASM(
+		{
+			if (Module.kvEnded)
+				Module.kvEnded($0);
+		},
+		g_endedNormally ? 0 : 1);
+}
+
 int main(int argc, char *argv[]) {
+	// The browser's file system starts with a umask of 0777, which would
+	// leave saved games unreadable even to the page that offers them for
+	// download.
+	umask(022);
+	atexit(reportEnd);
 	Options opts;
 	if (!parseOptions(argc, argv, &opts)) {
 		fputs(kUsageText, stdout);
@@ -138,8 +158,7 @@ int main(int argc, char *argv[]) {
 	g_debugMask = kDebugInfo;
 	g_platform = new WebPlatform();
 	Game *g = new Game(g_platform, opts.dataPath, opts.savePath, opts.musicPath);
-	// exit, not a return: a main that slept returns to nobody, and only exit
-	// tells the page (Module.onExit) that the game has ended, and how.
+	// exit, not a return: a main that slept returns to nobody.
 	if (!g->_startupScene) {
 		delete g;
 		exit(EXIT_FAILURE);
@@ -149,5 +168,6 @@ int main(int argc, char *argv[]) {
 	g_game = nullptr;
 	delete g;
 	g_platform->shutdown();
+	g_endedNormally = true;
 	exit(EXIT_SUCCESS);
 }

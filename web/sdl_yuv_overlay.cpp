@@ -33,7 +33,8 @@ Uint32 uyvyToPixel(const SDL_PixelFormat *fmt, int y, int u, int v) {
 extern "C" {
 
 SDL_Overlay *SDL_CreateYUVOverlay(int width, int height, Uint32 format, SDL_Surface *display) {
-	if (format != SDL_UYVY_OVERLAY || width <= 0 || height <= 0 || width > 4096 || height > 4096 || !display) {
+	if (format != SDL_UYVY_OVERLAY || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+		!display) {
 		return nullptr;
 	}
 	SDL_Overlay *o = (SDL_Overlay *)calloc(1, sizeof(SDL_Overlay));

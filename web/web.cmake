@@ -34,6 +34,8 @@ target_include_directories(kvvorbis SYSTEM PUBLIC ${KV_OGG_GENERATED} ${KV_OGG_D
 target_include_directories(kvvorbis PRIVATE ${KV_VORBIS_DIR}/lib)
 # Their own code, not ours: its warnings are not kept.
 target_compile_options(kvvorbis PRIVATE -w)
+set_source_files_properties(${KV_VORBIS_FILES} PROPERTIES COMPILE_OPTIONS
+  "-include;${CMAKE_SOURCE_DIR}/web/vorbis_rounding.h")
 
 file(GLOB_RECURSE KV_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM KV_WEB_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main.cpp
@@ -55,8 +57,8 @@ set_target_properties(kv PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KV_WEB
 # data it chose; saves live under /saves, an IndexedDB folder.
 set(KV_WEB_LINK_FLAGS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sMODULARIZE=0 -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall,UTF8ToString]"
-  "-sEXPORTED_FUNCTIONS=[_main,_kv_web_state,_kv_web_decode_ogg]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,UTF8ToString,allocateUTF8]"
+  "-sEXPORTED_FUNCTIONS=[_main,_free,_kv_web_state,_kv_web_decode_ogg]")
 if(KV_WEB_SAMPLE_DIR)
   # SHELL: keeps CMake from merging the repeated option.
   list(APPEND KV_WEB_LINK_FLAGS "SHELL:--preload-file ${KV_WEB_SAMPLE_DIR}/DATA@/sample/DATA"

@@ -334,12 +334,9 @@
 				start('/sample/DATA', '/sample/MUSIC', 'sample');
 			}
 		},
-		// Every exit of the game's comes here (its end, a fatal check), also
-		// while timers keep the runtime itself alive, when onExit is not called.
-		quit: (status, toThrow) => {
-			ended(status);
-			throw toThrow;
-		},
+		// main_web.cpp calls it at every exit: 0 at the game's end, 1 after a
+		// fatal check or a start that failed.
+		kvEnded: ended,
 		onAbort: (what) => say('The game stopped: ' + what, 'fatal'),
 	};
 

@@ -39,7 +39,9 @@ async function launch() {
 	const profile = tempDir('kv-web-profile-');
 	const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
 		'--disable-component-update', '--disable-sync', '--user-data-dir=' + profile, '--remote-debugging-pipe',
-		'--window-size=1000,900', 'about:blank'];
+		'--window-size=1000,900',
+		// As a desktop browser does: no sound before a gesture.
+		'--autoplay-policy=user-gesture-required', 'about:blank'];
 	// Chromium refuses to start as root without it; it turns off the sandbox.
 	if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 	const browser = await puppeteer.launch({ executablePath: findChromium(), ignoreDefaultArgs: true, args, pipe: true });
@@ -57,11 +59,12 @@ async function server() {
 	return s;
 }
 
-// kvtool render's 320 x 240 picture (RGBA bytes) of the sample after the
-// title pictures and `frames` frames with the taps of `keys`.
-function rendered(frames, keys, dir) {
+// kvtool render's 320 x 240 picture (a PNG in dir) of a data folder (the
+// sample's by default) after the title pictures and `frames` frames with
+// the taps of `keys`.
+function rendered(frames, keys, dir, data = path.join(SAMPLE, 'DATA')) {
 	const png = path.join(dir, 'render-' + frames + '-' + keys.replace(/[^a-z0-9]/gi, '_').slice(0, 80) + '.png');
-	execFileSync(KVTOOL, ['render', path.join(SAMPLE, 'DATA'), '--frames', String(frames), '--keys', keys, '--half', png]);
+	execFileSync(KVTOOL, ['render', data, '--frames', String(frames), '--keys', keys, '--half', png]);
 	return png;
 }
 
@@ -97,8 +100,8 @@ function pngRGB(png) {
 }
 
 // kvtool render's pictures for each count of frames, as RGB bytes.
-function renderedRGB(framesList, keys, dir) {
-	return framesList.map((n) => pngRGB(rendered(n, keys, dir)));
+function renderedRGB(framesList, keys, dir, data) {
+	return framesList.map((n) => pngRGB(rendered(n, keys, dir, data)));
 }
 
 // Waits until the canvas shows one of the pictures; its index, or -1.

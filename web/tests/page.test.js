@@ -1,0 +1,254 @@
+// The page around the game in headless chromium: saves kept by the browser
+// across a reload and moved in and out as files, the player's own copy given
+// as a folder (what it lacks said before it starts, the engine's errors on
+// the page), and sound: none before a gesture, the game's after a key, with
+// the Vorbis decoder giving the desktop's samples.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const b = require('./browser');
+
+let server, browser, dir, still;
+test.before(async () => {
+	dir = b.tempDir('kv-web-page-');
+	server = await b.server();
+	browser = await b.launch();
+	still = b.renderedRGB([0, 1, 7], b.TITLE_KEYS, dir);
+});
+test.after(async () => {
+	await browser.close();
+	server.close();
+	fs.rmSync(dir, { recursive: true, force: true });
+});
+
+async function sampleToTheMarket(page) {
+	assert.ok(await b.toTheQuay(page, still[0]), 'the titles never passed');
+	await page.keyboard.down('ArrowRight');
+	const there = await b.until(async () => (await b.state(page)).vars[12] === 1, 30000);
+	await page.keyboard.up('ArrowRight');
+	assert.ok(there, 'the oil can was never taken');
+}
+
+// A file of the page's file system.
+async function fileBytes(page, file) {
+	const b64 = await page.evaluate((f) => {
+		const bytes = FS.readFile(f);
+		let s = '';
+		for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode(...bytes.subarray(i, i + 8192));
+		return btoa(s);
+	}, file);
+	return Buffer.from(b64, 'base64');
+}
+
+test('a save survives a reload and goes out and in as a file', { timeout: 120000 }, async () => {
+	const context = await browser.createBrowserContext();
+	try {
+		const page = await context.newPage();
+		await page.goto(server.url + '?play=sample');
+		await sampleToTheMarket(page);
+		await b.press(page, 's');
+		const names = await b.until(() => page.evaluate(() => kvPage.saveFiles()), 5000);
+		assert.deepStrictEqual(names, ['kavelto.001']);
+		const saved = await fileBytes(page, '/saves/sample/kavelto.001');
+		await page.evaluate(() => kvPage.flushSaves());
+		// The page offers the same bytes for download.
+		const link = await page.evaluate(async () => {
+			const a = document.querySelector('#save-list a');
+			const bytes = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+			return { name: a.download, b64: btoa(String.fromCharCode(...bytes)) };
+		});
+		assert.strictEqual(link.name, 'kavelto.001');
+		assert.ok(Buffer.from(link.b64, 'base64').equals(saved), 'the download differs from the save');
+
+		await page.reload();
+		await b.until(async () => (await b.state(page)).presents >= 1, 20000);
+		assert.deepStrictEqual(await page.evaluate(() => kvPage.saveFiles()), ['kavelto.001']);
+		assert.ok((await fileBytes(page, '/saves/sample/kavelto.001')).equals(saved));
+		assert.ok(await b.toTheQuay(page, still[0]));
+		await b.sleep(300);
+		await b.press(page, 'l');
+		const loaded = await b.until(async () => {
+			const s = await b.state(page);
+			return s.scene === 'MARKET.SCN' && s.vars[12] === 1;
+		}, 10000);
+		assert.ok(loaded, 'L after the reload did not load the market with the oil can taken');
+
+		// An uploaded file lands in the save folder as it is, under its name.
+		const upload = path.join(dir, 'kavelto.002');
+		fs.writeFileSync(upload, saved);
+		await (await page.$('#save-input')).uploadFile(upload);
+		assert.ok(await b.until(() => page.evaluate(() => kvPage.saveFiles().includes('kavelto.002')), 5000));
+		assert.ok((await fileBytes(page, '/saves/sample/kavelto.002')).equals(saved));
+	} finally {
+		await context.close();
+	}
+});
+
+// A copy of the sample (made by our kit at build time) laid out as a
+// player's folder, with some files taken away.
+function makeCopy(name, without) {
+	const top = path.join(dir, name);
+	fs.cpSync(path.join(b.SAMPLE, 'DATA'), path.join(top, 'DATA'), { recursive: true });
+	fs.cpSync(path.join(b.SAMPLE, 'MUSIC'), path.join(top, 'MUSIC'), { recursive: true });
+	for (const f of without) fs.rmSync(path.join(top, f));
+	return top;
+}
+
+const COPIES = [
+	{
+		name: 'no startup scene',
+		without: ['DATA/SCN/-01.SCN'],
+		says: [/Missing the startup scene: DATA\/SCN\/-01\.SCN or SCN\/_01\.SCN \(the game cannot start without it\)/],
+		starts: false,
+	},
+	{
+		name: 'a title picture and a track missing',
+		without: ['DATA/wgp/title1.bmp', 'MUSIC/track09.ogg'],
+		says: [/Missing the title pictures: DATA\/wgp\/title1\.bmp$/m, /MUSIC\/track09\.ogg/, /MUSIC\/track02\.ogg/],
+		starts: true,
+	},
+];
+
+for (const c of COPIES) {
+	test('a copy given as a folder: ' + c.name, { timeout: 90000 }, async () => {
+		const top = makeCopy('copy-' + c.name.replace(/\W+/g, '-'), c.without);
+		const context = await browser.createBrowserContext();
+		try {
+			const page = await context.newPage();
+			await page.goto(server.url);
+			await page.waitForFunction(() => !document.getElementById('play-sample').disabled);
+			await (await page.$('#copy-input')).uploadFile(top);
+			await page.waitForSelector('#copy-check p');
+			const said = await page.$eval('#copy-check', (e) => Array.from(e.querySelectorAll('p'), (p) => p.textContent).join('\n'));
+			for (const re of c.says) assert.match(said, re);
+			const button = await page.$('#play-copy');
+			assert.strictEqual(button !== null, c.starts, said);
+			if (!c.starts) return;
+			assert.doesNotMatch(said, /startup scene/);
+			await button.click();
+			// Return passes the titles (one of them missing); the copy's quay is the sample's.
+			const quay = await b.until(async () => {
+				const s = await b.state(page);
+				if (s.scene === '-01.SCN') return true;
+				if (s.presents >= 1) await b.press(page, 'Enter');
+				await b.sleep(250);
+				return false;
+			}, 30000);
+			assert.ok(quay, 'the copy never reached the quay');
+			assert.ok((await b.shows(page, [still[1], still[2]], 3000)) >= 0, "the copy's quay differs from kvtool render's");
+			// The engine's error about the missing picture shows on the page.
+			const errors = await page.$eval('#messages', (e) => Array.from(e.querySelectorAll('.error'), (p) => p.textContent));
+			assert.deepStrictEqual(errors, ["ERROR: Unable to open '..\\wgp\\title1.bmp'!"]);
+			assert.strictEqual((await b.state(page)).errors, 1);
+		} finally {
+			await context.close();
+		}
+	});
+}
+
+// The decoder of vorbis_decode.c, built with gcc from the Debian source
+// trees of the browser build (IEEE float: no -ffast-math).
+function referenceDecoder() {
+	const src = path.join(b.TOP, 'build-web', 'deps', 'src');
+	const ogg = fs.readdirSync(src).find((n) => /^libogg-[\d.]+$/.test(n));
+	const vorbis = fs.readdirSync(src).find((n) => /^libvorbis-[\d.]+$/.test(n));
+	const lib = path.join(src, vorbis, 'lib');
+	const files = ['mdct', 'smallft', 'block', 'envelope', 'window', 'lsp', 'lpc', 'analysis', 'synthesis', 'psy', 'info',
+		'floor1', 'floor0', 'res0', 'mapping0', 'registry', 'codebook', 'sharedbook', 'lookup', 'bitrate', 'vorbisfile'];
+	const out = path.join(dir, 'vorbis-decode');
+	execFileSync('gcc', ['-O2', '-w', '-I', path.join(b.TOP, 'build-web', 'obj', 'ogg-include'), '-I', path.join(src, ogg, 'include'),
+		'-I', path.join(src, vorbis, 'include'), '-I', lib, path.join(src, ogg, 'src', 'framing.c'),
+		path.join(src, ogg, 'src', 'bitwise.c'), ...files.map((f) => path.join(lib, f + '.c')),
+		path.join(__dirname, 'vorbis_decode.c'), '-lm', '-o', out]);
+	return out;
+}
+
+// Every node the game connects to the speakers is also fed to an analyser.
+function tapTheSpeakers() {
+	window.__kvAnalysers = [];
+	const connect = AudioNode.prototype.connect;
+	AudioNode.prototype.connect = function (target, ...rest) {
+		if (target instanceof AudioDestinationNode) {
+			const ctx = target.context;
+			if (!ctx.__kvAnalyser) {
+				ctx.__kvAnalyser = ctx.createAnalyser();
+				ctx.__kvAnalyser.fftSize = 2048;
+				window.__kvAnalysers.push(ctx.__kvAnalyser);
+			}
+			connect.call(this, ctx.__kvAnalyser);
+		}
+		return connect.call(this, target, ...rest);
+	};
+	window.__kvLoudest = () => {
+		let peak = 0;
+		const buf = new Float32Array(2048);
+		for (const a of window.__kvAnalysers) {
+			if (a.context.state !== 'running') continue;
+			a.getFloatTimeDomainData(buf);
+			for (const v of buf) peak = Math.max(peak, Math.abs(v));
+		}
+		return peak;
+	};
+	window.__kvRunning = () => window.__kvAnalysers.some((a) => a.context.state === 'running');
+}
+
+test('sound after the first key, and the Vorbis samples of the desktop', { timeout: 90000 }, async (t) => {
+	const context = await browser.createBrowserContext();
+	try {
+		const page = await context.newPage();
+		await page.evaluateOnNewDocument(tapTheSpeakers);
+		await page.goto(server.url + '?play=sample');
+		await b.until(async () => (await b.state(page)).presents >= 1, 20000);
+		await b.sleep(500);
+		assert.match(await page.$eval('#sound-note', (e) => e.textContent), /first tap or key/);
+		assert.ok(await b.toTheQuay(page, still[0]));
+		// The quay's music, after the keys that passed the titles.
+		const peak = await b.until(async () => {
+			const p = await page.evaluate(() => window.__kvLoudest());
+			return p > 0.01 ? p : 0;
+		}, 10000);
+		assert.ok(peak, 'the speakers stayed silent after a key');
+		assert.match(await page.$eval('#sound-note', (e) => e.textContent), /Sound is on/);
+
+		// A frame's cost: the time the game works between its sleeps, in the quay.
+		const before = await b.state(page);
+		await b.sleep(4000);
+		const after = await b.state(page);
+		const frames = after.presents - before.presents;
+		t.diagnostic('a frame in the quay costs ' + ((after.busyMs - before.busyMs) / frames).toFixed(3) + ' ms on the page (' + frames + ' frames)');
+
+		const bytes = await page.evaluate(() => {
+			const args = ['/sample/MUSIC/track03.ogg', '/tmp/track03.raw'].map((s) => allocateUTF8(s));
+			const n = Module._kv_web_decode_ogg(...args);
+			args.forEach((p) => Module._free(p));
+			return n;
+		});
+		const web = await fileBytes(page, '/tmp/track03.raw');
+		assert.strictEqual(bytes, web.length);
+		const track = path.join(b.SAMPLE, 'MUSIC', 'track03.ogg');
+		// The same source built natively gives the very same samples.
+		const reference = path.join(dir, 'reference.raw');
+		execFileSync(referenceDecoder(), [track, reference]);
+		assert.ok(web.equals(fs.readFileSync(reference)), "the browser's samples differ from the natively built decoder's");
+		// The desktop's libvorbis (oggdec's) is built with gcc's -ffast-math,
+		// whose reassociations no other compiler repeats: a sample in a
+		// thousand may be one step off, never more.
+		const desktop = path.join(dir, 'desktop.raw');
+		execFileSync('oggdec', ['-Q', '-R', '-b', '16', '-e', '0', '-s', '1', '-o', desktop, track]);
+		const want = fs.readFileSync(desktop);
+		assert.strictEqual(web.length, want.length);
+		let off = 0;
+		for (let i = 0; i < web.length; i += 2) {
+			const d = Math.abs(web.readInt16LE(i) - want.readInt16LE(i));
+			assert.ok(d <= 1, 'sample ' + i / 2 + ' is ' + d + ' steps off oggdec\'s');
+			off += d;
+		}
+		assert.ok(off <= web.length / 2 / 1000, off + ' samples differ from oggdec\'s');
+		t.diagnostic(off + ' of ' + web.length / 2 + " samples one step off oggdec's");
+	} finally {
+		await context.close();
+	}
+});
