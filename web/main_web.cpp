@@ -131,17 +131,17 @@ EMSCRIPTEN_KEEPALIVE int kv_web_decode_ogg(const char *in, const char *out) {
 
 } // extern "C"
 
-// Tells the page that the game ended, and whether as it should: at every
-// exit, also a fatal check's.
-static bool g_endedNormally = false;
-
-static void reportEnd() {
+// Tells the page that the game ended, and how; then ends. A failed fatal
+// check elsewhere exits on its own: the page learns of it from Module.quit,
+// which every exit with a status other than 0 reaches.
+[[noreturn]] static void end(int status) {
 	EM_ASM(
 		{
 			if (Module.kvEnded)
 				Module.kvEnded($0);
 		},
-		g_endedNormally ? 0 : 1);
+		status);
+	exit(status);
 }
 
 int main(int argc, char *argv[]) {
@@ -149,7 +149,6 @@ int main(int argc, char *argv[]) {
 	// leave saved games unreadable even to the page that offers them for
 	// download.
 	umask(022);
-	atexit(reportEnd);
 	Options opts;
 	if (!parseOptions(argc, argv, &opts)) {
 		fputs(kUsageText, stdout);
@@ -161,13 +160,12 @@ int main(int argc, char *argv[]) {
 	// exit, not a return: a main that slept returns to nobody.
 	if (!g->_startupScene) {
 		delete g;
-		exit(EXIT_FAILURE);
+		end(EXIT_FAILURE);
 	}
 	g_game = g;
 	g->mainLoop();
 	g_game = nullptr;
 	delete g;
 	g_platform->shutdown();
-	g_endedNormally = true;
-	exit(EXIT_SUCCESS);
+	end(EXIT_SUCCESS);
 }

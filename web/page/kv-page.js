@@ -334,9 +334,14 @@
 				start('/sample/DATA', '/sample/MUSIC', 'sample');
 			}
 		},
-		// main_web.cpp calls it at every exit: 0 at the game's end, 1 after a
-		// fatal check or a start that failed.
+		// main_web.cpp calls it when the game ends (0) or cannot start (1).
 		kvEnded: ended,
+		// Every exit comes here, a fatal check's too; but so does the return
+		// of main's first sleep (status 0) while the game goes on.
+		quit: (status, toThrow) => {
+			if (status !== 0) ended(status);
+			throw toThrow;
+		},
 		onAbort: (what) => say('The game stopped: ' + what, 'fatal'),
 	};
 

@@ -89,32 +89,68 @@ test('a save survives a reload and goes out and in as a file', { timeout: 120000
 
 // A copy of the sample (made by our kit at build time) laid out as a
 // player's folder, with some files taken away.
-function makeCopy(name, without) {
+function makeCopy(name, without, emptied = []) {
 	const top = path.join(dir, name);
 	fs.cpSync(path.join(b.SAMPLE, 'DATA'), path.join(top, 'DATA'), { recursive: true });
 	fs.cpSync(path.join(b.SAMPLE, 'MUSIC'), path.join(top, 'MUSIC'), { recursive: true });
 	for (const f of without) fs.rmSync(path.join(top, f));
+	for (const f of emptied) fs.writeFileSync(path.join(top, f), '');
 	return top;
 }
+
+// Return passes the title pictures until the game enters a scene.
+async function passTheTitles(page) {
+	return b.until(async () => {
+		const s = await b.state(page);
+		if (s.scene) return true;
+		if (s.presents >= 1) await b.press(page, 'Enter');
+		await b.sleep(250);
+		return false;
+	}, 30000);
+}
+
+const messages = (page, kind) =>
+	page.$eval('#messages', (e, k) => Array.from(e.querySelectorAll('.' + k), (p) => p.textContent), kind);
 
 const COPIES = [
 	{
 		name: 'no startup scene',
 		without: ['DATA/SCN/-01.SCN'],
 		says: [/Missing the startup scene: DATA\/SCN\/-01\.SCN or SCN\/_01\.SCN \(the game cannot start without it\)/],
-		starts: false,
 	},
 	{
 		name: 'a title picture and a track missing',
 		without: ['DATA/wgp/title1.bmp', 'MUSIC/track09.ogg'],
 		says: [/Missing the title pictures: DATA\/wgp\/title1\.bmp$/m, /MUSIC\/track09\.ogg/, /MUSIC\/track02\.ogg/],
-		starts: true,
+		// The copy's quay is the sample's; the engine's error about the
+		// missing picture shows on the page.
+		async plays(page) {
+			assert.ok(await passTheTitles(page), 'the copy never reached a scene');
+			assert.ok((await b.shows(page, [still[1], still[2]], 3000)) >= 0, "the copy's quay differs from kvtool render's");
+			assert.deepStrictEqual(await messages(page, 'error'), ["ERROR: Unable to open '..\\wgp\\title1.bmp'!"]);
+			assert.strictEqual((await b.state(page)).errors, 1);
+		},
+	},
+	{
+		name: 'an empty startup scene',
+		without: [],
+		emptied: ['DATA/SCN/-01.SCN'],
+		says: [/^Missing music tracks/m],
+		// The scene's parse fails, then the fatal check of a scene without
+		// objects ends the game: both on the page, and that it stopped.
+		async plays(page) {
+			await passTheTitles(page);
+			const fatal = await b.until(async () => (await messages(page, 'fatal')).join('\n'), 20000);
+			assert.match(fatal || '', /^Assertion failed: '_sceneObjectsCount != 0' in switchScene$/m);
+			assert.match(fatal, /The game stopped \(status 1\)/);
+			assert.strictEqual((await messages(page, 'error')).length, 1);
+		},
 	},
 ];
 
 for (const c of COPIES) {
 	test('a copy given as a folder: ' + c.name, { timeout: 90000 }, async () => {
-		const top = makeCopy('copy-' + c.name.replace(/\W+/g, '-'), c.without);
+		const top = makeCopy('copy-' + c.name.replace(/\W+/g, '-'), c.without, c.emptied);
 		const context = await browser.createBrowserContext();
 		try {
 			const page = await context.newPage();
@@ -125,24 +161,11 @@ for (const c of COPIES) {
 			const said = await page.$eval('#copy-check', (e) => Array.from(e.querySelectorAll('p'), (p) => p.textContent).join('\n'));
 			for (const re of c.says) assert.match(said, re);
 			const button = await page.$('#play-copy');
-			assert.strictEqual(button !== null, c.starts, said);
-			if (!c.starts) return;
+			assert.strictEqual(button !== null, Boolean(c.plays), said);
+			if (!c.plays) return;
 			assert.doesNotMatch(said, /startup scene/);
 			await button.click();
-			// Return passes the titles (one of them missing); the copy's quay is the sample's.
-			const quay = await b.until(async () => {
-				const s = await b.state(page);
-				if (s.scene === '-01.SCN') return true;
-				if (s.presents >= 1) await b.press(page, 'Enter');
-				await b.sleep(250);
-				return false;
-			}, 30000);
-			assert.ok(quay, 'the copy never reached the quay');
-			assert.ok((await b.shows(page, [still[1], still[2]], 3000)) >= 0, "the copy's quay differs from kvtool render's");
-			// The engine's error about the missing picture shows on the page.
-			const errors = await page.$eval('#messages', (e) => Array.from(e.querySelectorAll('.error'), (p) => p.textContent));
-			assert.deepStrictEqual(errors, ["ERROR: Unable to open '..\\wgp\\title1.bmp'!"]);
-			assert.strictEqual((await b.state(page)).errors, 1);
+			await c.plays(page);
 		} finally {
 			await context.close();
 		}
