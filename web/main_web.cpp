@@ -27,6 +27,7 @@ namespace {
 class WebPlatform : public SystemStub_SDL {
 public:
 	double busyMs = 0;
+	double presentMs = 0; // of busyMs, the part that puts the picture on the canvas
 	int presents = 0;
 
 	void sleepMs(int ms) override {
@@ -38,7 +39,9 @@ public:
 		_awakeSince = emscripten_get_now();
 	}
 	void presentScreen() override {
+		const double start = emscripten_get_now();
 		SystemStub_SDL::presentScreen();
+		presentMs += emscripten_get_now() - start;
 		++presents;
 	}
 
@@ -81,14 +84,15 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 	}
 	const bool choosing = g._dialogueDataState == kDialogueDataLoaded && g._dialogueChoiceCounter > 0 &&
 						  !g._dialogueSpeechPlaying;
-	int n =
-		snprintf(buf, sizeof(buf),
-				 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
-				 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
-				 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
-				 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
-				 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction, g._currentBagObject,
-				 g_platform->presents, g_platform->busyMs, diagnosticErrorCount(), diagnosticWarningCount());
+	int n = snprintf(buf, sizeof(buf),
+					 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
+					 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
+					 "\"presentMs\":%.3f,"
+					 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
+					 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
+					 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction,
+					 g._currentBagObject, g_platform->presents, g_platform->busyMs, g_platform->presentMs,
+					 diagnosticErrorCount(), diagnosticWarningCount());
 	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
 		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
 	}

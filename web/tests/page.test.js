@@ -241,7 +241,9 @@ test('sound after the first key, and the Vorbis samples of the desktop', { timeo
 		await b.sleep(4000);
 		const after = await b.state(page);
 		const frames = after.presents - before.presents;
-		t.diagnostic('a frame in the quay costs ' + ((after.busyMs - before.busyMs) / frames).toFixed(3) + ' ms on the page (' + frames + ' frames)');
+		const perFrame = (k) => ((after[k] - before[k]) / frames).toFixed(3) + ' ms';
+		t.diagnostic('a frame in the quay costs ' + perFrame('busyMs') + ' on the page, of which ' + perFrame('presentMs') +
+			' puts it on the canvas (' + frames + ' frames)');
 
 		const bytes = await page.evaluate(() => {
 			const args = ['/sample/MUSIC/track03.ogg', '/tmp/track03.raw'].map((s) => allocateUTF8(s));

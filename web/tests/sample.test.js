@@ -40,6 +40,8 @@ test('the sample from the titles to its end', { timeout: 240000 }, async (t) => 
 	await page.goto(server.url + '?play=sample');
 
 	await t.test('the last title and the quay as kvtool renders them', async () => {
+		assert.ok(await b.until(async () => (await b.state(page)).presents >= 1, 30000, 10), 'the game never started');
+		t.diagnostic("navigation to the game's first picture (the black before the opening movie): " + (Date.now() - navigated) + ' ms');
 		const firstTitle = await b.until(async () => (await b.state(page)).presents >= 3, 30000, 10);
 		assert.ok(firstTitle, 'the first title picture never came');
 		t.diagnostic('navigation to the first title picture (after the opening movies): ' + (Date.now() - navigated) + ' ms');
