@@ -84,15 +84,16 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 	}
 	const bool choosing = g._dialogueDataState == kDialogueDataLoaded && g._dialogueChoiceCounter > 0 &&
 						  !g._dialogueSpeechPlaying;
-	int n = snprintf(buf, sizeof(buf),
-					 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
-					 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
-					 "\"presentMs\":%.3f,"
-					 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
-					 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
-					 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction,
-					 g._currentBagObject, g_platform->presents, g_platform->busyMs, g_platform->presentMs,
-					 diagnosticErrorCount(), diagnosticWarningCount());
+	int n =
+		snprintf(buf, sizeof(buf),
+				 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
+				 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
+				 "\"presentMs\":%.3f,\"mouseX\":%d,\"mouseY\":%d,"
+				 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
+				 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
+				 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction, g._currentBagObject,
+				 g_platform->presents, g_platform->busyMs, g_platform->presentMs, g_platform->_input.mouseX,
+				 g_platform->_input.mouseY, diagnosticErrorCount(), diagnosticWarningCount());
 	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
 		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
 	}

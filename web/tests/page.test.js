@@ -277,3 +277,35 @@ test('sound after the first key, and the Vorbis samples of the desktop', { timeo
 		await context.close();
 	}
 });
+
+test('the canvas at a whole multiple of 320 x 240, the mouse on the pixel it shows', { timeout: 60000 }, async () => {
+	const context = await browser.createBrowserContext();
+	try {
+		const page = await context.newPage();
+		const sizes = [
+			{ width: 800, height: 600, scale: 1 },
+			{ width: 1400, height: 1100, scale: 4 },
+		];
+		await page.setViewport(sizes[0]);
+		await page.goto(server.url + '?play=sample');
+		assert.ok(await b.until(async () => (await b.state(page)).presents >= 1, 20000));
+		for (const size of sizes) {
+			await page.setViewport(size);
+			await b.sleep(200);
+			const box = await page.$eval('#canvas', (c) => {
+				const r = c.getBoundingClientRect();
+				return { x: r.left, y: r.top, width: r.width, height: r.height };
+			});
+			assert.deepStrictEqual([box.width, box.height], [320 * size.scale, 240 * size.scale]);
+			// The window's pixel (100, 60) is the game's (200, 120) on its 640 x 480 screen.
+			await page.mouse.move(box.x + (100 + 0.5) * size.scale, box.y + (60 + 0.5) * size.scale);
+			const seen = await b.until(async () => {
+				const s = await b.state(page);
+				return s.mouseX === 200 && s.mouseY === 120;
+			}, 3000);
+			assert.ok(seen, 'the mouse at scale ' + size.scale + ' is at ' + JSON.stringify(await b.state(page)));
+		}
+	} finally {
+		await context.close();
+	}
+});
