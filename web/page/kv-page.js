@@ -40,12 +40,12 @@
 	}
 
 	// ---- The canvas: the largest whole multiple of 320 x 240 that fits the
-	// window beside the button row, at least 1.
+	// window above the button row, at least 1. A property of the page, not
+	// the canvas's own style, which SDL's video mode clears.
 	function fitCanvas() {
-		const below = $('pad').offsetHeight + 24;
-		const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / 320, (window.innerHeight - below) / 240)));
-		canvas.style.width = 320 * scale + 'px';
-		canvas.style.height = 240 * scale + 'px';
+		const below = $('pad').offsetHeight + 40;
+		const scale = Math.max(1, Math.floor(Math.min((window.innerWidth - 16) / 320, (window.innerHeight - below) / 240)));
+		document.documentElement.style.setProperty('--scale', String(scale));
 	}
 	window.addEventListener('resize', fitCanvas);
 	fitCanvas();

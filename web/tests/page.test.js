@@ -282,14 +282,16 @@ test('the canvas at a whole multiple of 320 x 240, the mouse on the pixel it sho
 	const context = await browser.createBrowserContext();
 	try {
 		const page = await context.newPage();
+		// The second size as the page opens: the game's video mode must keep it.
 		const sizes = [
-			{ width: 800, height: 600, scale: 1 },
 			{ width: 1400, height: 1100, scale: 4 },
+			{ width: 800, height: 600, scale: 2 },
+			{ width: 700, height: 500, scale: 1 },
 		];
-		await page.setViewport(sizes[0]);
+		await page.setViewport(sizes[1]);
 		await page.goto(server.url + '?play=sample');
 		assert.ok(await b.until(async () => (await b.state(page)).presents >= 1, 20000));
-		for (const size of sizes) {
+		for (const size of [sizes[1], ...sizes]) {
 			await page.setViewport(size);
 			await b.sleep(200);
 			const box = await page.$eval('#canvas', (c) => {
