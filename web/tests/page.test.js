@@ -311,3 +311,35 @@ test('the canvas at a whole multiple of 320 x 240, the mouse on the pixel it sho
 		await context.close();
 	}
 });
+
+test("the on-screen buttons are the game's keys", { timeout: 60000 }, async () => {
+	const context = await browser.createBrowserContext();
+	try {
+		const page = await context.newPage();
+		await page.goto(server.url + '?play=sample');
+		const button = (code) => page.$('#pad button[data-code="' + code + '"]');
+		// Return taps pass the movies and the titles.
+		const inScene = await b.until(async () => {
+			const s = await b.state(page);
+			if (s.scene) return true;
+			if (s.presents >= 1) await (await button(13)).click();
+			await b.sleep(300);
+			return false;
+		}, 30000);
+		assert.ok(inScene, 'the Return button did not pass the titles');
+		// The right arrow, held, walks Tessa to the right; let go, she stops.
+		const from = (await b.state(page)).heroX;
+		const right = await (await button(39)).boundingBox();
+		await page.mouse.move(right.x + right.width / 2, right.y + right.height / 2);
+		await page.mouse.down();
+		const walked = await b.until(async () => (await b.state(page)).heroX > from + 20, 5000);
+		await page.mouse.up();
+		assert.ok(walked, 'the right arrow button did not walk her');
+		await b.sleep(300);
+		const stopped = (await b.state(page)).heroX;
+		await b.sleep(500);
+		assert.strictEqual((await b.state(page)).heroX, stopped, 'she walks on after the button was let go');
+	} finally {
+		await context.close();
+	}
+});
