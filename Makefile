@@ -206,8 +206,13 @@ web-serve: web
 	@echo "kv in the browser: http://127.0.0.1:$(WEB_PORT)/"
 	node web/serve.js build-web $(WEB_PORT)
 
-# npm comes with some builds of nodejs (which then conflict with Debian's npm).
+# The tests' judges beside the browser: ImageMagick reads kvtool's pictures,
+# oggdec and gcc make the Vorbis references. npm comes with some builds of
+# nodejs (which then conflict with Debian's npm).
+WEB_TEST_PACKAGES := imagemagick vorbis-tools gcc
+
 web-test: web
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(WEB_TEST_PACKAGES)"
 	@command -v npm >/dev/null || $(MAKE) --no-print-directory install-packages NEEDED=npm
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	node --test --test-concurrency=1 web/tests/

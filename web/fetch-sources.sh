@@ -39,5 +39,7 @@ cd "$top/src"
 for p in $need; do
 	apt-get -q source --download-only "$p"
 	dsc=$(ls "$p"_*.dsc | head -n 1)
+	# apt has checked the files against the hashes of the archive's signed
+	# Release file; the .dsc's own signature would need debian-keyring.
 	dpkg-source --no-check -x "$dsc"
 done
