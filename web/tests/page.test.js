@@ -278,7 +278,7 @@ test('sound after the first key, and the Vorbis samples of the desktop', { timeo
 	}
 });
 
-test('the canvas at a whole multiple of 320 x 240, the mouse on the pixel it shows', { timeout: 60000 }, async () => {
+test('the canvas at a whole multiple of 320 x 240, the mouse and a tap on the pixel they show', { timeout: 60000 }, async () => {
 	const context = await browser.createBrowserContext();
 	try {
 		const page = await context.newPage();
@@ -307,6 +307,16 @@ test('the canvas at a whole multiple of 320 x 240, the mouse on the pixel it sho
 			}, 3000);
 			assert.ok(seen, 'the mouse at scale ' + size.scale + ' is at ' + JSON.stringify(await b.state(page)));
 		}
+		// A tap is the mouse, on the pixel it touches.
+		await page.setViewport({ width: 800, height: 600, hasTouch: true });
+		await b.sleep(200);
+		const box = await page.$eval('#canvas', (c) => c.getBoundingClientRect().toJSON());
+		await page.touchscreen.tap(box.x + 30.5 * 2, box.y + 200.5 * 2);
+		const tapped = await b.until(async () => {
+			const s = await b.state(page);
+			return s.mouseX === 60 && s.mouseY === 400;
+		}, 3000);
+		assert.ok(tapped, 'the tap is at ' + JSON.stringify(await b.state(page)));
 	} finally {
 		await context.close();
 	}
