@@ -175,4 +175,44 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-cross build-fuzz build-fuzz-cov build-deb
+	rm -rf build build-asan build-tsan build-cross build-fuzz build-fuzz-cov build-deb build-web
+
+# ---- The browser build ---------------------------------------------------------
+# make web: kv with Debian's emcc into build-web/ (index.html, kv.js, kv.wasm,
+# kv.data: the sample game preloaded), libogg and libvorbis compiled from
+# Debian's source packages, fetched by web/fetch-sources.sh with an apt
+# configuration of its own under build-web/deps. The sample and kvtool come
+# from the native build/. web-serve serves build-web/ on 127.0.0.1; web-test
+# runs web/tests in headless chromium (puppeteer-core from web/package-lock.json,
+# driving the system's chromium).
+WEB_PACKAGES := emscripten chromium nodejs dpkg-dev
+# The machine's node does not search Debian's JavaScript modules, which emcc needs.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8125
+
+.PHONY: web web-serve web-test
+
+web:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(WEB_PACKAGES)"
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target sample kvtool
+	web/fetch-sources.sh build-web/deps
+	$(WEB_ENV) emcmake cmake -S . -B build-web/obj -DCMAKE_BUILD_TYPE=Release \
+		-DKV_WEB_DEPS_SRC=$(CURDIR)/build-web/deps/src -DKV_WEB_SAMPLE_DIR=$(CURDIR)/build/sample \
+		-DKV_WEB_OUT=$(CURDIR)/build-web
+	$(WEB_ENV) cmake --build build-web/obj -j $(JOBS)
+
+web-serve: web
+	@echo "kv in the browser: http://127.0.0.1:$(WEB_PORT)/"
+	node web/serve.js build-web $(WEB_PORT)
+
+# The tests' judges beside the browser: ImageMagick reads kvtool's pictures,
+# oggdec and gcc make the Vorbis references. npm comes with some builds of
+# nodejs (which then conflict with Debian's npm).
+WEB_TEST_PACKAGES := imagemagick vorbis-tools gcc
+
+web-test: web
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(WEB_TEST_PACKAGES)"
+	@command -v npm >/dev/null || $(MAKE) --no-print-directory install-packages NEEDED=npm
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node --test --test-concurrency=1 web/tests/

@@ -427,8 +427,8 @@ void SystemStub_SDL::handleEvents() {
 				SDL_PauseAudio(paused ? 1 : 0);
 			}
 			break;
-		case SDL_KEYDOWN: onKey(ev.key.keysym.sym, ev.key.keysym.mod, true); break;
-		case SDL_KEYUP: onKey(ev.key.keysym.sym, ev.key.keysym.mod, false); break;
+		case SDL_KEYDOWN: onKey(ev.key.keysym.sym, SDLMod(ev.key.keysym.mod), true); break;
+		case SDL_KEYUP: onKey(ev.key.keysym.sym, SDLMod(ev.key.keysym.mod), false); break;
 		case SDL_MOUSEMOTION: setMouse(ev.motion.x, ev.motion.y); break;
 		case SDL_MOUSEBUTTONDOWN: onMouseButton(ev.button, true); break;
 		case SDL_MOUSEBUTTONUP: onMouseButton(ev.button, false); break;
