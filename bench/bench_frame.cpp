@@ -85,6 +85,11 @@ struct BusyScene {
 		stub->shutdown();
 	}
 	bool loaded() const { return game->_sceneObjectsCount == kObjects; }
+	// The share of the frames drawn that the cache of unpacked frames held.
+	void reportHits(benchmark::State &state) const {
+		const double hits = double(game->_frameCache.hits()), all = hits + double(game->_frameCache.misses());
+		state.counters["frame_cache_hit_rate"] = all > 0 ? hits / all : 0;
+	}
 };
 
 void BM_frame(benchmark::State &state) {
@@ -92,9 +97,11 @@ void BM_frame(benchmark::State &state) {
 	if (!scene.loaded()) {
 		state.SkipWithError("the busy scene did not load");
 	}
+	scene.game->_frameCache.resetCounts();
 	for (auto _ : state) {
 		runBusyFrames(*scene.game, *scene.stub, 1);
 	}
+	scene.reportHits(state);
 }
 BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
 
@@ -104,9 +111,11 @@ void BM_frame100(benchmark::State &state) {
 	if (!scene.loaded()) {
 		state.SkipWithError("the busy scene did not load");
 	}
+	scene.game->_frameCache.resetCounts();
 	for (auto _ : state) {
 		runBusyFrames(*scene.game, *scene.stub, 100);
 	}
+	scene.reportHits(state);
 }
 BENCHMARK(BM_frame100)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -133,23 +133,35 @@ void Game::redrawObjectBoxes(int prevNum, int nextNum) {
 	}
 }
 
-// Unpacks frame n into the scratch buffer; null when the frame is outside
-// the loaded table or does not unpack to a whole raw sprite. The sprite file
-// loader has unpacked every frame once and reported its checksums, so the
-// drawing, which unpacks each visible frame every frame, does not check them
-// again.
+// The unpacked sprite of frame n: from the frame cache, or unpacked into it
+// (into the scratch buffer when the cache cannot hold it); null when the
+// frame is outside the loaded table or does not unpack to a whole raw
+// sprite. The sprite file loader has checked every frame and reported its
+// checksums, so they are not checked again here.
 const uint8_t *Game::unpackFrameSprite(int n) {
 	if (n < 0 || n >= _sceneObjectFramesCount || !_sceneObjectFramesTable[n].data || !_tempDecodeBuffer) {
 		return nullptr;
 	}
+	const uint8_t *data = _sceneObjectFramesTable[n].data;
+	if (const uint8_t *held = _frameCache.find(n, data)) {
+		return held;
+	}
 	// The loader keeps only whole streams, so the stream's own header gives
 	// its length.
-	const uint8_t *data = _sceneObjectFramesTable[n].data;
 	PackedStreamHeader hdr;
 	readPackedStreamHeader(data, kPackedHeaderSize, &hdr);
+	const size_t len = size_t(packedStreamSize(hdr));
 	const char *why = nullptr;
-	if (!unpackRawSprite(data, size_t(packedStreamSize(hdr)), _tempDecodeBuffer, kTempDecodeBufferSize, &why,
-						 kChecksumIgnore)) {
+	if (hdr.unpackedSize <= uint32_t(kTempDecodeBufferSize)) {
+		if (uint8_t *room = _frameCache.insert(n, data, hdr.unpackedSize)) {
+			if (unpackRawSprite(data, len, room, hdr.unpackedSize, &why, kChecksumIgnore)) {
+				return room;
+			}
+			_frameCache.drop(n);
+			return nullptr;
+		}
+	}
+	if (!unpackRawSprite(data, len, _tempDecodeBuffer, kTempDecodeBufferSize, &why, kChecksumIgnore)) {
 		return nullptr;
 	}
 	return _tempDecodeBuffer;

@@ -48,6 +48,7 @@ Game::~Game() {
 }
 
 void Game::freeTablePointers() {
+	_frameCache.clear();
 	for (int i = 0; i < NUM_SCENE_OBJECT_FRAMES; ++i) {
 		free(_sceneObjectFramesTable[i].data);
 		_sceneObjectFramesTable[i].data = nullptr;
@@ -135,6 +136,7 @@ void Game::clearSceneData(int num) {
 		_sceneObjectMotionsCount = m;
 	}
 	win16_sndPlaySound(kSndStop, nullptr);
+	_frameCache.dropFrom(_sceneObjectFramesCount);
 	for (int i = _sceneObjectFramesCount; i < NUM_SCENE_OBJECT_FRAMES; ++i) {
 		free(_sceneObjectFramesTable[i].data);
 		_sceneObjectFramesTable[i].data = nullptr;

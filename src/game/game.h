@@ -10,6 +10,7 @@
 
 #include "game/random.h"
 #include "game/records.h"
+#include "resources/frame_cache.h"
 #include "saveload/save_file.h"
 #include "script/script.h"
 #include "script/script_code.h"
@@ -283,6 +284,9 @@ public:
 	int _boxesCountTable[NUM_BOXES] = {};
 	SceneObjectFrame _sceneObjectFramesTable[NUM_SCENE_OBJECT_FRAMES] = {};
 	int _sceneObjectFramesCount = 0;
+	// The frames' unpacked sprites, dropped wherever a frame's data is freed
+	// or replaced (resources/frame_cache.h).
+	FrameCache _frameCache{NUM_SCENE_OBJECT_FRAMES};
 	BagObject _bagObjectsTable[NUM_BAG_OBJECTS] = {};
 	int _bagObjectsCount = 0;
 	SceneObjectMotion _sceneObjectMotionsTable[NUM_SCENE_MOTIONS] = {};

@@ -37,8 +37,7 @@ struct SprReader {
 	Game &g;
 	File *f;
 	const char *name;
-	uint8_t *scratch; // 65535 bytes to prove each frame unpacks to a sprite
-	int frameNum;     // of the file, for the messages
+	int frameNum; // of the file, for the messages
 
 	bool readMotion(SceneAnimation *anim);
 	bool readFrame(SceneObjectFrame *frame);
@@ -69,6 +68,7 @@ bool SprReader::readMotion(SceneAnimation *anim) {
 	bool whole = true;
 	for (int i = 0; i < num; ++i) {
 		SceneObjectFrame &frame = g._sceneObjectFramesTable[g._sceneObjectFramesCount];
+		g._frameCache.drop(g._sceneObjectFramesCount);
 		free(frame.data);
 		memset(&frame, 0, sizeof(frame));
 		if (whole) {
@@ -105,10 +105,11 @@ bool SprReader::readFrame(SceneObjectFrame *frame) {
 		free(data);
 		return false;
 	}
-	// The drawing takes a frame's length from its header: one stored short
-	// is kept whole.
+	// Each frame is checked here, its checksums reported, as though it were
+	// unpacked; it is unpacked when it is first drawn. The drawing takes a
+	// frame's length from its header: one stored short is kept whole.
 	const char *why = nullptr;
-	if (data && (!unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &why, kChecksumReport) ||
+	if (data && (!checkRawSprite(data, size, kTempDecodeBufferSize, &why, kChecksumReport) ||
 				 !padPackedStream(&data, 0, size, &why))) {
 		error("Sprite file '%s': frame %d is left empty: %s", name, frameNum, why);
 		free(data);
@@ -132,18 +133,8 @@ void Game::loadSPR(const char *name, SceneAnimation *anim) {
 	if (format != kSprFormat) {
 		error("Invalid spr format %X", format);
 	}
-	// Loaders run after allocateBuffers; one that runs before still gets its
-	// frames checked.
-	uint8_t *scratch = _tempDecodeBuffer ? _tempDecodeBuffer : (uint8_t *)malloc(kTempDecodeBufferSize);
-	if (scratch) {
-		SprReader r = {*this, f, name, scratch, 0};
-		while (r.readMotion(anim)) {
-		}
-	} else {
-		error("Unable to allocate %d bytes", kTempDecodeBufferSize);
-	}
-	if (scratch != _tempDecodeBuffer) {
-		free(scratch);
+	SprReader r = {*this, f, name, 0};
+	while (r.readMotion(anim)) {
 	}
 	_fs->close(f);
 }

@@ -99,7 +99,14 @@ enum BlockEnd {
 // from the input, before any operand byte of the current token. A control
 // word that would lie past the input is only an error once a bit of it is
 // needed, so a stream may end on a full control word.
-struct BlockDecoder {
+//
+// Decoding without kWrite produces the same status, output length and
+// checksum counts without the output: which token comes next never depends
+// on the bytes produced. Only the first kCheckedHeadSize bytes are kept
+// then, in dst (a raw sprite's sizes), a match among them copied from those.
+static const size_t kCheckedHeadSize = kRawSpriteHeaderSize;
+
+template <bool kWrite> struct BlockDecoder {
 	const uint8_t *in, *end;
 	uint8_t *dst;
 	size_t out, dstLen, history;
@@ -144,12 +151,31 @@ struct BlockDecoder {
 		return false;
 	}
 
+	void putLiteral(uint8_t b) {
+		if (kWrite || out < kCheckedHeadSize) {
+			dst[out] = b;
+		}
+		++out;
+	}
+
+	// A match of the decoding that keeps only the head; dist is checked.
+	void skipMatch(size_t dist, size_t len) {
+		for (size_t i = 0; i < len && out + i < kCheckedHeadSize; ++i) {
+			dst[out + i] = dst[out + i - dist];
+		}
+		out += len;
+	}
+
 	bool copyMatch(size_t dist, size_t len) {
 		if (dist > out + history) {
 			return fail(kUnpackBadMatch);
 		}
 		if (len > dstLen - out) {
 			return fail(kUnpackOverflow);
+		}
+		if (!kWrite) {
+			skipMatch(dist, len);
+			return true;
 		}
 		uint8_t *d = dst + out;
 		const uint8_t *s = d - dist;
@@ -187,7 +213,9 @@ struct BlockDecoder {
 static const ptrdiff_t kFastInputMargin = 8;
 static const size_t kFastOutputMargin = 256 + 16;
 
-BlockEnd BlockDecoder::run() {
+// Inlined into the block loop of decodeStream, where the decoder's state
+// stays in registers: as a call of its own it costs the unpacking a tenth.
+template <bool kWrite> __attribute__((always_inline)) inline BlockEnd BlockDecoder<kWrite>::run() {
 	for (;;) {
 		const BlockEnd e = runFast();
 		if (e != kBlockGoesOn) {
@@ -204,10 +232,10 @@ BlockEnd BlockDecoder::run() {
 
 // Tokens decoded while both margins hold. Returns kBlockGoesOn when the
 // margins run out with the block still going on.
-BlockEnd BlockDecoder::runFast() {
+template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 	while (end - in >= kFastInputMargin && dstLen - out >= kFastOutputMargin) {
 		if (fastBit()) {
-			dst[out++] = *in++;
+			putLiteral(*in++);
 			continue;
 		}
 		size_t dist, len;
@@ -236,6 +264,10 @@ BlockEnd BlockDecoder::runFast() {
 		if (dist > out + history) {
 			status = kUnpackBadMatch;
 			return kBlockFailed;
+		}
+		if (!kWrite) {
+			skipMatch(dist, len);
+			continue;
 		}
 		uint8_t *d = dst + out;
 		const uint8_t *src = d - dist;
@@ -267,7 +299,7 @@ BlockEnd BlockDecoder::runFast() {
 
 // One token near the end of the input or the output, every read and write
 // checked. Sets tokenEnd when the token ends the block or the stream.
-bool BlockDecoder::runCheckedToken() {
+template <bool kWrite> bool BlockDecoder<kWrite>::runCheckedToken() {
 	tokenEnd = kBlockGoesOn;
 	const int flag = bit();
 	if (flag < 0) {
@@ -281,7 +313,7 @@ bool BlockDecoder::runCheckedToken() {
 		if (out >= dstLen) {
 			return fail(kUnpackOverflow);
 		}
-		dst[out++] = uint8_t(b);
+		putLiteral(uint8_t(b));
 		return true;
 	}
 	const int kind = bit();
@@ -323,8 +355,9 @@ bool BlockDecoder::runCheckedToken() {
 
 } // namespace
 
-UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
-						  ChecksumCheck checksums) {
+template <bool kWrite>
+static UnpackResult decodeStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen,
+								 size_t history, ChecksumCheck checksums) {
 	UnpackResult r = {kUnpackOk, 0, 0, 0};
 	PackedStreamHeader hdr;
 	if (!readPackedStreamHeader(src, srcLen, &hdr)) {
@@ -334,7 +367,7 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 	r.unpackedSize = hdr.unpackedSize;
 	const uint64_t streamSize = packedStreamSize(hdr);
 	const size_t avail = streamSize < srcLen ? size_t(streamSize) : srcLen;
-	BlockDecoder d = {nullptr, nullptr, dst, 0, dstLen, history, kUnpackOk, 0, false, kBlockGoesOn};
+	BlockDecoder<kWrite> d = {nullptr, nullptr, dst, 0, dstLen, history, kUnpackOk, 0, false, kBlockGoesOn};
 	uint32_t units = hdr.units;
 	for (size_t block = kPackedHeaderSize; units != 0; block += kPackedBlockSize) {
 		uint32_t words;
@@ -378,6 +411,11 @@ UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_
 	return r;
 }
 
+UnpackResult unpackStream(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, size_t history,
+						  ChecksumCheck checksums) {
+	return decodeStream<true>(src, srcLen, dst, dstLen, history, checksums);
+}
+
 const char *unpackStatusText(UnpackStatus status) {
 	static const char *const kTexts[] = {
 		"unpacked",
@@ -388,8 +426,10 @@ const char *unpackStatusText(UnpackStatus status) {
 	return kTexts[status];
 }
 
-bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
-					 ChecksumCheck checksums) {
+// With write false, dst holds only the head of the sprite, and dstLen is the
+// most it may unpack to.
+static bool decodeRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
+							ChecksumCheck checksums, bool write) {
 	PackedStreamHeader hdr;
 	if (!readPackedStreamHeader(src, srcLen, &hdr)) {
 		*why = unpackStatusText(kUnpackTruncated);
@@ -399,16 +439,30 @@ bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dst
 		*why = unpackStatusText(kUnpackOverflow);
 		return false;
 	}
-	const UnpackResult r = unpackStream(src, srcLen, dst, hdr.unpackedSize, 0, checksums);
+	const UnpackResult r = write ? decodeStream<true>(src, srcLen, dst, hdr.unpackedSize, 0, checksums)
+								 : decodeStream<false>(src, srcLen, dst, hdr.unpackedSize, 0, checksums);
 	if (r.status != kUnpackOk) {
 		*why = unpackStatusText(r.status);
 		return false;
 	}
+	// The sprite's sizes are read from the head only: r.written says whether
+	// the pixels they announce were produced.
 	if (!rawSpriteFits(dst, r.written, nullptr)) {
 		*why = "it does not unpack to a whole sprite";
 		return false;
 	}
 	return true;
+}
+
+bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
+					 ChecksumCheck checksums) {
+	return decodeRawSprite(src, srcLen, dst, dstLen, why, checksums, true);
+}
+
+bool checkRawSprite(const uint8_t *src, size_t srcLen, size_t dstLen, const char **why,
+					ChecksumCheck checksums) {
+	uint8_t head[kCheckedHeadSize] = {};
+	return decodeRawSprite(src, srcLen, head, dstLen, why, checksums, false);
 }
 
 bool padPackedStream(uint8_t **buf, size_t offset, size_t len, const char **why) {

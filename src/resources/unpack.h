@@ -76,6 +76,13 @@ const char *unpackStatusText(UnpackStatus status);
 bool unpackRawSprite(const uint8_t *src, size_t srcLen, uint8_t *dst, size_t dstLen, const char **why,
 					 ChecksumCheck checksums = kChecksumCount);
 
+// What unpackRawSprite would say of the stream, and the checksums it would
+// count or report, without unpacking it: every token is decoded and
+// checked, only the output is not produced. For a sprite kept packed and
+// unpacked when it is first drawn.
+bool checkRawSprite(const uint8_t *src, size_t srcLen, size_t dstLen, const char **why,
+					ChecksumCheck checksums = kChecksumCount);
+
 // A stream kept to be unpacked again (a sprite frame, the game-over overlay)
 // is read later with the length its header gives. *buf holds len bytes, the
 // stream starting at offset; one stored short gets the bytes it lacks as

@@ -116,9 +116,10 @@ void Game::loadWGP(const char *name) {
 }
 
 // The file is read into _bitmapBuffer2 (its chunks staged in the scratch
-// buffer) and only taken over into _bitmapBuffer0 once it proved whole, so a
+// buffer) and only taken over as _bitmapBuffer0 once it proved whole, so a
 // refused file leaves the loaded background as it was; the working copy is
-// then restored from it.
+// then restored from it. The two buffers are of one size: taking the file
+// over swaps them, and the pixels are copied once, into the working copy.
 bool Game::loadBackground(const char *name) {
 	debug(kDebugResource, "Game::loadWGP('%s')", name);
 	if (!_bitmapBuffer0 || !_bitmapBuffer2 || !_tempDecodeBuffer) {
@@ -139,7 +140,9 @@ bool Game::loadBackground(const char *name) {
 		}
 		return false;
 	}
-	memcpy(_bitmapBuffer0, _bitmapBuffer2, info.dataSize);
+	uint8_t *loaded = _bitmapBuffer2;
+	_bitmapBuffer2 = _bitmapBuffer0;
+	_bitmapBuffer0 = loaded;
 	_loadDataState = kLoadDataBackground;
 	_bitmapBuffer1.w = uint16_t(info.width - 1);
 	_bitmapBuffer1.h = uint16_t(info.height - 1);
@@ -147,6 +150,6 @@ bool Game::loadBackground(const char *name) {
 	_bitmapBuffer1.bits = _bitmapBuffer2;
 	_bitmapBuffer3 = _bitmapBuffer1;
 	_bitmapBuffer3.bits = _bitmapBuffer0 + info.pixelOffset;
-	memmove(_bitmapBuffer2, _bitmapBuffer2 + info.pixelOffset, info.pixelBytes);
+	memcpy(_bitmapBuffer2, _bitmapBuffer0 + info.pixelOffset, info.pixelBytes);
 	return true;
 }
