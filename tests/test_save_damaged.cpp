@@ -52,10 +52,17 @@ TEST_F(SaveDamagedTest, TheSaveItselfLoads) {
 
 TEST_F(SaveDamagedTest, AMissingFileChangesNothing) {
 	const GameSnapshot before(*rig.g);
-	EXPECT_EQ(SaveRig::load(*rig.g, 9, true),
-			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
-	EXPECT_EQ(SaveRig::load(*rig.g, 9, false),
-			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
+	const std::string missing =
+		"WARNING: Unable to load game state to file '" + rig.slotPath(9) + "': no saved game in slot 9!\n";
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, true), missing);
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, false), missing);
+	EXPECT_TRUE(before.matches(*rig.g));
+	// Any other reason the file cannot be opened is the system's own.
+	const char *savePath = rig.g->_savePath;
+	rig.g->_savePath = "/dev/null/save";
+	EXPECT_EQ(SaveRig::load(*rig.g, 8, true),
+			  "WARNING: Unable to load game state to file '/dev/null/save/kavelto.008': Not a directory!\n");
+	rig.g->_savePath = savePath;
 	EXPECT_TRUE(before.matches(*rig.g));
 }
 

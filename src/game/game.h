@@ -402,7 +402,7 @@ private:
 	void drawLifeBar();
 
 	// saveload/
-	std::unique_ptr<SaveFile> readStateFile(const char *name);
+	std::unique_ptr<SaveFile> readStateFile(const char *name, int slot);
 	void applySceneStart(const SaveFile &s);
 	void applySavedState(SaveFile &s);
 };

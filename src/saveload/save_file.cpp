@@ -4,6 +4,7 @@
 #include "common/util.h"
 #include "game/game.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -444,7 +445,11 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count) {
 SaveLoadResult loadSaveFile(const char *path, SaveFile *s, char *why, size_t whySize) {
 	ReadingFileScope reading(path);
 	File f;
+	errno = 0;
 	if (!f.open(path, "rb")) {
+		const int err = errno ? errno : ENOENT;
+		snprintf(why, whySize, "%s", strerror(err));
+		errno = err;
 		return kSaveMissing;
 	}
 	const uint32_t size = f.size();

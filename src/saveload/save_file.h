@@ -136,7 +136,7 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count);
 
 enum SaveLoadResult {
 	kSaveLoaded,
-	kSaveMissing, // the file cannot be opened
+	kSaveMissing, // the file cannot be opened: errno says why, and why its text
 	kSaveDamaged, // the reason is in why
 };
 

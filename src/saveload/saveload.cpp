@@ -15,6 +15,7 @@
 #include "saveload/save_file.h"
 #include "shell/default_paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -26,7 +27,8 @@ void Game::saveState(int slot) {
 	char name[kSavePathSize];
 	SaveWriter w;
 	if (!makeSaveFileName(_savePath, slot, name, sizeof(name)) || !w.ok()) {
-		warning("Unable to save game state to file '%s'", name);
+		warning("Unable to save game state to file '%s': %s", name,
+				w.ok() ? "the path is too long" : "no memory for a saved game");
 		return;
 	}
 	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
@@ -39,7 +41,7 @@ void Game::saveState(int slot) {
 	const bool loadPending = _loadState && _stagedLoad;
 	writeSaveFile(*this, loadPending ? _varsBeforeLoad : _varsTable, w);
 	if (!writeFileAtomically(name, w.data(), w.size())) {
-		warning("Unable to save game state to file '%s'", name);
+		warning("Unable to save game state to file '%s': %s", name, strerror(errno));
 		return;
 	}
 	debug(kDebugInfo, "Saved state to slot %d", slot);
@@ -48,14 +50,14 @@ void Game::saveState(int slot) {
 void Game::loadState(int slot, bool firstPass) {
 	char name[kSavePathSize];
 	if (!makeSaveFileName(_savePath, slot, name, sizeof(name))) {
-		warning("Unable to load game state to file '%s'", name);
+		warning("Unable to load game state to file '%s': the path is too long", name);
 		return;
 	}
 	std::unique_ptr<SaveFile> s;
 	if (!firstPass && _stagedLoad && _stagedLoadSlot == slot) {
 		s = std::move(_stagedLoad);
 	} else {
-		s = readStateFile(name);
+		s = readStateFile(name, slot);
 	}
 	if (!s) {
 		return;
@@ -82,12 +84,14 @@ void Game::loadState(int slot, bool firstPass) {
 }
 
 // The whole file, checked; null after a warning naming the file.
-std::unique_ptr<SaveFile> Game::readStateFile(const char *name) {
+std::unique_ptr<SaveFile> Game::readStateFile(const char *name, int slot) {
 	std::unique_ptr<SaveFile> s(new (std::nothrow) SaveFile);
 	char why[160] = "no memory for a saved game";
 	const SaveLoadResult result = s ? loadSaveFile(name, s.get(), why, sizeof(why)) : kSaveDamaged;
-	if (result == kSaveMissing) {
-		warning("Unable to load game state to file '%s'", name);
+	if (result == kSaveMissing && errno == ENOENT) {
+		warning("Unable to load game state to file '%s': no saved game in slot %d", name, slot);
+	} else if (result == kSaveMissing) {
+		warning("Unable to load game state to file '%s': %s", name, why);
 	} else if (result == kSaveDamaged) {
 		warning("Refusing damaged game state file '%s': %s", name, why);
 	}
