@@ -40,6 +40,7 @@ Game::~Game() {
 	for (int set = 0; set < kDialogueSpriteSets; ++set) {
 		freeDialogueSprite(set);
 	}
+	free(_dialogueRequestCopy);
 	freeTablePointers();
 	freeBuffers();
 	freeGlobalResources();
@@ -133,6 +134,11 @@ void Game::clearSceneData(int num) {
 		_sceneConditionsCount = 0;
 		_loadDataState = kLoadDataObjects;
 		_sceneObjectMotionsCount = m;
+	}
+	// The names of a dialogue asked for in this frame point into the
+	// scripts freed below; the dialogue still runs after the frame.
+	if (_startDialogue) {
+		keepDialogueRequest();
 	}
 	win16_sndPlaySound(kSndStop, nullptr);
 	for (int i = _sceneObjectFramesCount; i < NUM_SCENE_OBJECT_FRAMES; ++i) {

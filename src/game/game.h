@@ -224,6 +224,9 @@ public:
 	// Follows the selected choice once its speech has ended; false when the
 	// dialogue ends there.
 	bool followDialogueChoice();
+	// A dialogue asked for and not yet run keeps its four names in a copy
+	// of its own, for the scene data they point into is about to go.
+	void keepDialogueRequest();
 
 	// bag/: the bag screen and the overlays of the scene view
 	void handleBag();
@@ -335,6 +338,7 @@ public:
 	const char *_dialogueFile = nullptr;
 	const char *_dialogueSpriteFileLeft = nullptr;
 	const char *_dialogueSpriteFileRight = nullptr;
+	char *_dialogueRequestCopy = nullptr; // owned: the names above, once kept
 	bool _switchScene = true;
 	bool _startDialogue = false;
 	bool _loadState = false;
