@@ -26,8 +26,18 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 static const int kFrames = 300;
 static const int kFramesWithoutPoll = 150;
-// 300 frames of 50 ms, and the dialogues and the bag between them.
-static const uint32_t kGameTimeCapMs = 25000;
+// 300 frames of 50 ms, and some time for the dialogues and the bag between.
+static const uint32_t kGameTimeCapMs = 18000;
+// Escape every so many pictures ends a dialogue nobody answers, which would
+// otherwise hold the run until the cap; the frames after it are the point.
+static const int kEscapeEveryPresents = 40;
+
+static void escapeNowAndThen(FuzzStub &stub) {
+	for (int p = kEscapeEveryPresents; p < kFrames * 2; p += kEscapeEveryPresents) {
+		stub.at(p, [](SystemStub_Headless &s) { s._input.escapePressed = true; });
+		stub.at(p + 1, [](SystemStub_Headless &s) { s._input.escapePressed = false; });
+	}
+}
 
 static void runPolledFrames(FuzzGame &run) {
 	int polls = run.stub._handleEventsCount, unpolled = 0;
@@ -66,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 		run.startUp();
 		run.pumpAudioEveryFrame();
 		run.scriptInput(data + 1, inputBytes);
+		escapeNowAndThen(run.stub);
 		runPolledFrames(run);
 		run.g->tearDown();
 	});

@@ -203,6 +203,15 @@ std::vector<std::pair<std::string, Bytes>> makeWorldFiles() {
 										   .scenes({{2, "PIC4.SCN"}, {3, world::kGardenScene}})
 										   .end()
 										   .text()));
+	// Where the final movie leads.
+	add("END.SCN", textBytes(SceneText()
+								 .sceneNumber(3)
+								 .movies({world::kBirdMov})
+								 .screen(world::kGardenWgp)
+								 .midi("..\\midi\\complete.mid", 0)
+								 .scenes({{2, "PIC4.SCN"}})
+								 .end()
+								 .text()));
 	// The room is entered by every run: a bitmap is the cheaper to load.
 	add(world::kRoomWgp, makeWgpBitmap(makePicture(640, 480, kPictureScene, 11)));
 	add(world::kGardenWgp, makeWgpPacked(makePicture(640, 480, kPictureStripes, 12)));

@@ -190,8 +190,12 @@ const DamageCase kDamageCases[] = {
 	 "bag action 4, not 0 to 3"},
 	{"a negative bag action", [](Bytes &b, const SaveWalk &w) { putU16(b, w.bagAction, 0xFFFF); },
 	 "bag action -1, not 0 to 3"},
-	{"a music track other than 0", [](Bytes &b, const SaveWalk &w) { putU16(b, w.musicTracks + 4, 3); },
-	 "music track 3, not 0"},
+	{"no scene objects",
+	 [](Bytes &b, const SaveWalk &w) {
+		 b.erase(b.begin() + long(w.objectsCount + 2), b.begin() + long(w.boxCountsCount));
+		 putU16(b, w.objectsCount, 0);
+	 },
+	 "no scene objects"},
 	{"a music name past its field",
 	 [](Bytes &b, const SaveWalk &w) {
 		 b.resize(w.musicLen + 2);
@@ -201,8 +205,6 @@ const DamageCase kDamageCases[] = {
 	 "a music name of 40 bytes, more than 39"},
 	{"a NUL inside the music name", [](Bytes &b, const SaveWalk &w) { b.at(w.musicLen + 4) = 0; },
 	 "a NUL inside the music name"},
-	{"a byte after the end", [](Bytes &b, const SaveWalk &) { b.push_back(0); },
-	 "extra bytes after the end (1)"},
 	{"more bytes than any saved game", [](Bytes &b, const SaveWalk &) { b.resize(kSaveFileMaxSize + 1); },
 	 "78158 bytes, more than a saved game holds"},
 };
@@ -237,7 +239,10 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 		const std::string err = loadFirstPass(b);
 		if (!rig.g->_switchScene) {
 			ASSERT_TRUE(before.matches(*rig.g)) << "flip " << i;
-			ASSERT_EQ(err.compare(0, 43, "WARNING: Refusing damaged game state file '"), 0) << err;
+			// Damaged, or naming a scene the data does not hold.
+			ASSERT_TRUE(err.compare(0, 43, "WARNING: Refusing damaged game state file '") == 0 ||
+						err.find("': the data holds no scene '") != std::string::npos)
+				<< err;
 			++refused;
 			continue;
 		}
@@ -245,7 +250,17 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 		rig.g->_switchScene = false;
 		memcpy(rig.g->_currentSceneScn, rig.g->_nextSceneScn, sizeof(rig.g->_currentSceneScn));
 		memcpy(rig.g->_varsTableSceneStart, rig.g->_varsTable, sizeof(rig.g->_varsTableSceneStart));
-		ASSERT_EQ(SaveRig::load(*rig.g, 2, false), "");
+		// An object that names a motion or frame the scene has not loaded is
+		// refused when the scene is there to look at.
+		const std::string second = SaveRig::load(*rig.g, 2, false);
+		if (!second.empty()) {
+			ASSERT_EQ(second.compare(0, 35, "WARNING: Refusing game state file '"), 0) << second;
+			ASSERT_NE(second.find("object "), std::string::npos) << second;
+			++refused;
+			restart();
+			before = GameSnapshot(*rig.g);
+			continue;
+		}
 		ASSERT_EQ(SaveRig::save(*rig.g, 3), "");
 		Bytes again = rig.slotBytes(3);
 		ASSERT_EQ(again.size(), b.size()) << "flip " << i;

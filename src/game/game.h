@@ -76,6 +76,8 @@ public:
 	// game/music.cpp
 	void playMusic(const char *name);
 	void stopMusic();
+	// _currentMusic again, whatever the number of its scene's music line.
+	void playSceneMusic();
 
 	// script/: the statement loop, the two opcode tables and their operands
 	void runObjectsScript();
@@ -407,6 +409,7 @@ private:
 
 	// saveload/
 	std::unique_ptr<SaveFile> readStateFile(const char *name, int slot);
+	bool fitsTheScene(const SaveFile &s, int slot, const char *name);
 	void applySceneStart(const SaveFile &s);
 	void applySavedState(SaveFile &s);
 };

@@ -126,7 +126,7 @@ bool Game::switchScene() {
 	if (_loadState) {
 		_loadState = false;
 		loadState(_stateSlot, false);
-		playMusic(_currentMusic);
+		playSceneMusic();
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}
 	KV_CHECK(_sceneObjectsCount != 0);
