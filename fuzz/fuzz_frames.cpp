@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 static const int kFrames = 300;
 static const int kFramesWithoutPoll = 150;
 // 300 frames of 50 ms, and some time for the dialogues and the bag between.
-static const uint32_t kGameTimeCapMs = 18000;
+static const uint32_t kGameTimeCapMs = 16000;
 // Escape every so many pictures ends a dialogue nobody answers, which would
 // otherwise hold the run until the cap; the frames after it are the point.
-static const int kEscapeEveryPresents = 40;
+static const int kEscapeEveryPresents = 12;
 
 static void escapeNowAndThen(FuzzStub &stub) {
 	for (int p = kEscapeEveryPresents; p < kFrames * 2; p += kEscapeEveryPresents) {

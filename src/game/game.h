@@ -298,6 +298,7 @@ public:
 	int _dialogueSpriteFramesCount[kDialogueSpriteSets] = {};
 	int _dialogueSpriteFrameNum[kDialogueSpriteSets] = {};
 	uint8_t *_dialogueFrameSpriteData = nullptr;
+	int _dialogueFaceOffset = 0; // where a face unpacks in the scratch buffer: past the frame
 	char *_dialogueData = nullptr;
 	int _dialogueDataSize = 0;
 	int _dialogueDataState = kDialogueDataNever; // kDialogueData*
