@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -27,7 +28,7 @@ Bytes textBytes(const std::string &s) {
 	return Bytes(s.begin(), s.end());
 }
 
-Bytes walkerFile() {
+Bytes walkerFile(const std::string &object = "WALKER") {
 	Bytes code;
 	std::string why;
 	EXPECT_TRUE(
@@ -36,7 +37,7 @@ Bytes walkerFile() {
 					   &code, &why))
 		<< why;
 	MovWriter mov("WALKER.SPR", "..\\wgp\\room.wgp");
-	mov.object({"WALKER", {movtag::position(100, 200), movtag::depth(10), movtag::mode(1)}}).script(code);
+	mov.object({object, {movtag::position(100, 200), movtag::depth(10), movtag::mode(1)}}).script(code);
 	return mov.bytes();
 }
 
@@ -48,13 +49,14 @@ struct OddScene {
 
 class SaveRoundTripTest : public testing::TestWithParam<OddScene> {};
 
-TEST_P(SaveRoundTripTest, TheSaveLoadsIntoTheSameState) {
-	const OddScene &c = GetParam();
-	GameRig rig;
+// The world of the odd scenes, the scene of case c entered from the
+// startup scene and played four frames.
+void enterOddScene(GameRig &rig, const OddScene &c) {
 	rig.dir.add("..\\wgp\\room.wgp", makeWgpBitmap(makePicture(640, 480, kPictureScene, 4)));
 	rig.dir.add("..\\mov\\WALKER.SPR", makeSpr({{makeSolidSprFrame(10, 20, 3), makeSolidSprFrame(10, 20, 4)},
 												{makeSolidSprFrame(8, 8, 5)}}));
 	rig.dir.add("..\\mov\\walker.mov", walkerFile());
+	rig.dir.add("..\\mov\\runner.mov", walkerFile("RUNNER")); // for an exit to add
 	rig.dir.add("..\\bag\\leaf.raw", makeRawSprite(4, 3, std::vector<uint8_t>(12, 9)));
 	SceneText scene;
 	scene.sceneNumber(4).movies({"..\\mov\\walker.mov"}).screen("..\\wgp\\room.wgp");
@@ -83,6 +85,13 @@ TEST_P(SaveRoundTripTest, TheSaveLoadsIntoTheSameState) {
 	}
 	testing::internal::GetCapturedStderr();
 	ASSERT_STREQ(g._currentSceneScn, c.file);
+}
+
+TEST_P(SaveRoundTripTest, TheSaveLoadsIntoTheSameState) {
+	const OddScene &c = GetParam();
+	GameRig rig;
+	enterOddScene(rig, c);
+	Game &g = *rig.g;
 	SaveRoundTrip roundTrip(rig.dataPath.c_str(), rig.savePath.c_str(), rig.musicPath.c_str());
 	EXPECT_TRUE(roundTrip.check(g));
 	// The loaded game plays on as the saved one does.
@@ -127,5 +136,35 @@ INSTANTIATE_TEST_SUITE_P(
 		OddScene{"LongSceneName", [](SceneText &s) { s.midi("..\\midi\\caves.mid", 1); },
 				 "A-SCENE-WHOSE-NAME-RUNS-ON-AND-ON-FOR-SIXTY-CHARACTERS-OR-SO.SCN"}),
 	[](const testing::TestParamInfo<OddScene> &i) { return std::string(i.param.name); });
+
+// An exit that names an object file adds its objects to the scene; a load
+// builds the scene from its description alone and could not bring them
+// back, so the save refuses, saying why, and writes nothing.
+TEST(SaveRoundTrip, ASceneWithAnObjectFileAnExitAddedIsNotSaved) {
+	GameRig rig;
+	enterOddScene(rig, OddScene{"", [](SceneText &) {}});
+	Game &g = *rig.g;
+	strcpy(g._nextSceneScn, "..\\mov\\runner.mov");
+	g._switchScene = true;
+	testing::internal::CaptureStderr();
+	ASSERT_TRUE(g.runFrame());
+	testing::internal::GetCapturedStderr();
+	testing::internal::CaptureStderr();
+	g.saveState(5);
+	EXPECT_EQ(testing::internal::GetCapturedStderr(),
+			  "WARNING: Unable to save game state to file '" + rig.savePath +
+				  "/kavelto.005': an exit added an object file that scene "
+				  "'ODD.SCN' does not load!\n");
+	EXPECT_NE(access((rig.savePath + "/kavelto.005").c_str(), F_OK), 0);
+	// Entering a scene again makes it one a load can build.
+	strcpy(g._nextSceneScn, "ODD.SCN");
+	g._switchScene = true;
+	testing::internal::CaptureStderr();
+	ASSERT_TRUE(g.runFrame());
+	testing::internal::GetCapturedStderr();
+	SaveRoundTrip roundTrip(rig.dataPath.c_str(), rig.savePath.c_str(), rig.musicPath.c_str());
+	EXPECT_TRUE(roundTrip.check(g));
+	g.tearDown();
+}
 
 } // namespace

@@ -75,7 +75,7 @@ void Game::resetGameState() {
 	_switchScene = true;
 	_dialogueStartNode = _dialogueFile = nullptr;
 	_dialogueSpriteFileLeft = _dialogueSpriteFileRight = nullptr;
-	_startDialogue = _loadState = _gameOver = false;
+	_startDialogue = _loadState = _gameOver = _objectFileAdded = false;
 	_loadDataState = kLoadDataNone;
 	_currentBagAction = 0;
 	_currentBagObject = -1;

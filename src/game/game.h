@@ -381,6 +381,9 @@ public:
 	SceneObjectStatus _sceneObjectStatusTable[NUM_SCENE_OBJECT_STATUS] = {};
 
 	// A saved game checked by the first pass of a load, applied by the second.
+	// An exit has added an object file to the scene: a load, which builds
+	// the scene from its description, could not bring its objects back.
+	bool _objectFileAdded = false;
 	std::unique_ptr<SaveFile> _stagedLoad;
 	int _stagedLoadSlot = 0;
 	int16_t _varsBeforeLoad[NUM_VARS] = {}; // _varsTable as it was before that first pass

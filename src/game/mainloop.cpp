@@ -112,6 +112,7 @@ bool Game::switchScene() {
 		}
 		memmove(_currentSceneScn, name, sizeof(_currentSceneScn));
 		parseSCN(_currentSceneScn);
+		_objectFileAdded = false;
 	} else if (stringEndsWith(name, "SAV")) {
 		if (_isDemo && strcmp(name, kDemoEndSave) == 0) {
 			debug(kDebugGame, "End of demo interactive part");
@@ -122,6 +123,7 @@ bool Game::switchScene() {
 	} else {
 		debug(kDebugGame, "load mov '%s'", name);
 		loadMOV(name);
+		_objectFileAdded = true;
 	}
 	if (_loadState) {
 		_loadState = false;

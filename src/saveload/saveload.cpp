@@ -33,6 +33,14 @@ void Game::saveState(int slot) {
 		return;
 	}
 	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
+	// A file kv writes, kv loads: the load builds the scene from its
+	// description, which does not name the object file an exit added.
+	if (_objectFileAdded) {
+		warning("Unable to save game state to file '%s': an exit added an object file that scene '%s' does "
+				"not load",
+				name, _currentSceneScn);
+		return;
+	}
 	// A folder that fails to appear makes the write below fail with its warning.
 	if (_makeSavePath) {
 		makeDirectories(_savePath);
