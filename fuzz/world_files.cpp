@@ -191,7 +191,7 @@ std::vector<std::pair<std::string, Bytes>> makeWorldFiles() {
 					  .when({{8, "==", "0"}})
 					  .ifNewObject("LAMP", {"Mirror X", "Cel 1 2"})
 					  .bag(300, 20, {{"LEAF", world::kLeafRaw}})
-					  .scenes({{1, world::kGardenScene}})
+					  .scenes({{1, world::kGardenScene}, {3, world::kStartScene}, {4, "A1.SAV"}})
 					  .boxes({{1, "Mix", 200, 250, 320, 420, 15, 0, 0}, {2, "Enable", 10, 10, 100, 60}})
 					  .end()
 					  .text()));
@@ -200,9 +200,18 @@ std::vector<std::pair<std::string, Bytes>> makeWorldFiles() {
 										   .movies({world::kHeroMov, world::kBirdMov})
 										   .screen(world::kGardenWgp)
 										   .midiNull()
-										   .scenes({{2, "PIC4.SCN"}})
+										   .scenes({{2, "PIC4.SCN"}, {3, world::kGardenScene}})
 										   .end()
 										   .text()));
+	// Where the final movie leads.
+	add("END.SCN", textBytes(SceneText()
+								 .sceneNumber(3)
+								 .movies({world::kBirdMov})
+								 .screen(world::kGardenWgp)
+								 .midi("..\\midi\\complete.mid", 0)
+								 .scenes({{2, "PIC4.SCN"}})
+								 .end()
+								 .text()));
 	// The room is entered by every run: a bitmap is the cheaper to load.
 	add(world::kRoomWgp, makeWgpBitmap(makePicture(640, 480, kPictureScene, 11)));
 	add(world::kGardenWgp, makeWgpPacked(makePicture(640, 480, kPictureStripes, 12)));

@@ -3,8 +3,10 @@
 // are these files and variants of them).
 //
 // A startup scene (-01.SCN: a room with a walking hero, a flickering lamp,
-// a bag object, boxes, music and an exit) and a second scene (GARDEN.SCN,
-// whose exit ends the game), their backgrounds, three object files with
+// a bag object, boxes, music and exits: 1 to the garden, 3 to the room
+// itself, 4 to a saved game's name) and a second scene (GARDEN.SCN, whose
+// exit 2 ends the game and exit 3 leads to itself), the end scene the final
+// movie leads to (END.SCN), their backgrounds, three object files with
 // scripts, boxes and sounds, their sprite files, a dialogue with speech,
 // the dialogue's pictures and the three global files the engine reads at
 // start-up.

@@ -134,6 +134,27 @@ TEST(DialogueMainLoop, AnExitChosenWithTheDialogueIsTakenAfterIt) {
 	EXPECT_EQ(run.gardenAnimations, std::vector<std::string>{"..\\mov\\garden.mov"});
 }
 
+// The pass that asks for the dialogue also sets variable 241: the final
+// movie clears every scene's data, scripts and all, before the dialogue runs
+// on the names the operator read from a script. The dialogue still plays as
+// asked, after the movie, and then the end scene is entered.
+TEST(DialogueMainLoop, TheDialogueOfAPassThatEndsTheGameOutlivesTheClear) {
+	GameRun run(std::string("statement\n\tcop_isKeyPressed 32\ndo\n\t") + kStartDialogue +
+				"\n\toop_evalVar 241 = 1\nend\n");
+	run.dir.add(
+		"END.SCN",
+		textBytes(SceneText().movies({"..\\mov\\garden.mov"}).screen("..\\wgp\\garden.wgp").end().text()));
+	run.start(); // a Game that has END.SCN in its index
+	run.press(9, [](InputState &in, bool on) { in.returnPressed = on; });
+	run.stub.at(60, [](SystemStub_Headless &s) { s._quitRequested = true; });
+	run.run();
+	EXPECT_EQ(otherMessages(run.err), "");
+	EXPECT_GT(run.dialoguePresents, 0);
+	EXPECT_EQ(run.g->_dialogueResult, 7);
+	EXPECT_EQ(run.g->_varsTable[241], 2);
+	EXPECT_STREQ(run.g->_currentSceneScn, "END.SCN");
+}
+
 // kvtool render counts the dialogue's pictures as frames: its picture is the
 // one the same run shows in this process.
 TEST(DialogueMainLoop, KvtoolRenderShowsTheDialogueScreen) {

@@ -444,4 +444,44 @@ TEST(DialogueSession, AFileThatCannotBeUsedIsRefusedWithItsName) {
 	}
 }
 
+// The frame and the face share the 65535-byte scratch buffer: a frame of
+// more than 25000 bytes is drawn with its face when both fit; when they do
+// not, the face is refused, with its file's name, and the frame is drawn.
+TEST(DialogueSession, AFrameAndAFaceAreDrawnWhenTheyFitTheScratchBufferTogether) {
+	const WorldSprite face = DialogueArt().left[1]; // shown by the second frame
+	const struct {
+		int frameW, frameH;
+		std::string message;
+		bool faceDrawn;
+	} cases[] = {
+		{240, 150, "", true}, // 36004 and 12604 bytes
+		{300, 180,            // 54004 bytes: the faces at the left and right no longer fit beside it
+		 "ERROR: Dialogue face '..\\wgp\\left.spr': frame 0 is refused: it does not fit beside the frame in "
+		 "the 65535-byte scratch buffer!\n"
+		 "ERROR: Dialogue face '..\\wgp\\right.spr': frame 0 is refused: it does not fit beside the frame in "
+		 "the 65535-byte scratch buffer!\n",
+		 false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.frameW);
+		const WorldSprite frame = dialoguePattern(c.frameW, c.frameH, 3);
+		DialogueRig r(DialogueText()
+						  .entry(line("j1", false, "1", "..\\wav\\a.wav", "One"))
+						  .entry(line("j1", false, "2", "..\\wav\\b.wav", "Two")),
+					  [&](DataDir &d) {
+						  d.add("..\\wgp\\frame.spr", makeDialogueFrame(frame.w, frame.h, frame.pixels));
+					  });
+		r.tap(2, DialogueRig::escape);
+		const int frameY = (480 - c.frameH) / 2;
+		const int faceX = kFrameX + (c.frameW - face.w) / 2, faceY = frameY + (c.frameH - face.h) / 2;
+		r.probeAt = {{kFrameX, frameY}, {faceX, faceY}};
+		EXPECT_EQ(captureRun(r, "j1"), c.message);
+		ASSERT_EQ(r.trace.size(), 2u);
+		const std::vector<uint32_t> &p = r.trace.back().probes;
+		EXPECT_EQ(p[0], r.paletteColour(frame.pixels[0])) << "the frame's corner";
+		const uint8_t underFace = frame.pixels[size_t(faceY - frameY) * frame.w + (faceX - kFrameX)];
+		EXPECT_EQ(p[1], r.paletteColour(c.faceDrawn ? face.pixels[0] : underFace)) << "the face's corner";
+	}
+}
+
 } // namespace

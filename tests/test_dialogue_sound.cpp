@@ -117,4 +117,24 @@ TEST(DialogueSound, TheDialogueMusicReplacesTheScenesWhileItLasts) {
 	}
 }
 
+// A scene whose music line is "Midi NULL", entered after one with music:
+// after a dialogue there, the scene's music is none, not the previous one.
+TEST(DialogueSound, NoMusicReturnsAfterADialogueInASceneWithoutMusic) {
+	DialogueRig r(DialogueText().entry({"j1", false, "1", "..\\wav\\a.wav", "One"}), [](DataDir &d) {
+		addTracks(d, {3, 4});
+		d.add("A.SCN", textBytes(SceneText().midi("..\\midi\\jungle1.mid", 0).end().text()));
+		d.add("N.SCN", textBytes(SceneText().midiNull().end().text()));
+	});
+	r.g->parseSCN("A.SCN");
+	r.g->parseSCN("N.SCN");
+	r.tap(2, DialogueRig::escape);
+	g_debugMask = kDebugGame;
+	testing::internal::CaptureStdout();
+	r.run("j1");
+	const std::string out = testing::internal::GetCapturedStdout();
+	g_debugMask = 0;
+	EXPECT_EQ(out.find("playMusic('..\\midi\\jungle1.mid')"), std::string::npos) << out;
+	EXPECT_FALSE(r.g->_mixer->isSoundPlaying(r.g->_mixerMusicId));
+}
+
 } // namespace

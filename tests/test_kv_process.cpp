@@ -35,33 +35,56 @@ bool sanitizerSpoke(const ProcessResult &r) {
 	return r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error") != std::string::npos;
 }
 
-TEST(KvProcess, BadCommandLinesPrintTheUsage) {
-	for (const char *arg : {"--bogus", "-", "--", "--datapath", "x"}) {
+// A command line kv cannot use is a failure, told on the error output; what
+// was asked for (--help, --version) goes to the standard output.
+TEST(KvProcess, BadCommandLinesPrintTheUsageAndFail) {
+	for (const char *arg : {"--bogus", "-", "--", "--datapath", "x", "--help=x", "-h"}) {
 		const ProcessResult r = runProcess({KV_BINARY, arg}, dummySdl());
-		EXPECT_EQ(r.exitCode, 0) << arg;
-		EXPECT_EQ(r.out, kUsage) << arg;
-		EXPECT_EQ(r.err, "") << arg;
+		EXPECT_EQ(r.exitCode, 2) << arg;
+		EXPECT_EQ(r.err, kUsage) << arg;
+		EXPECT_EQ(r.out, "") << arg;
 	}
 	const ProcessResult later = runProcess({KV_BINARY, "--datapath=/nonexistent", "--what"}, dummySdl());
-	EXPECT_EQ(later.exitCode, 0);
-	EXPECT_EQ(later.out, kUsage);
+	EXPECT_EQ(later.exitCode, 2);
+	EXPECT_EQ(later.err, kUsage);
 	// A scale out of range also says what is wrong with it.
 	for (const char *value : {"0", "9", "x"}) {
 		const ProcessResult r = runProcess({KV_BINARY, std::string("--scale=") + value}, dummySdl());
-		EXPECT_EQ(r.exitCode, 0) << value;
-		EXPECT_EQ(r.out, kUsage) << value;
-		EXPECT_EQ(r.err,
-				  std::string("ERROR: Invalid scale '") + value + "', expected a whole number from 1 to 8!\n")
+		EXPECT_EQ(r.exitCode, 2) << value;
+		EXPECT_EQ(r.out, "") << value;
+		EXPECT_EQ(r.err, std::string("ERROR: Invalid scale '") + value +
+							 "', expected a whole number from 1 to 8!\n" + kUsage)
 			<< value;
 	}
+}
+
+TEST(KvProcess, HelpAndVersionPrintOnTheStandardOutput) {
+	// Whatever else the line holds, nothing is played: no data path is looked at.
+	const ProcessResult help = runProcess({KV_BINARY, "--datapath=/nonexistent", "--help"}, dummySdl());
+	EXPECT_EQ(help.exitCode, 0);
+	EXPECT_EQ(help.out, kUsage);
+	EXPECT_EQ(help.err, "");
+	const ProcessResult version = runProcess({KV_BINARY, "--version"}, dummySdl());
+	EXPECT_EQ(version.exitCode, 0);
+	EXPECT_EQ(version.err, "");
+	EXPECT_EQ(version.out,
+			  std::string("kv ") + KV_VERSION_TEXT +
+				  "\nLicense GPLv2+: GNU GPL version 2 or later <https://gnu.org/licenses/gpl.html>\n");
 }
 
 TEST(KvProcess, MissingStartupSceneEndsWithFailure) {
 	const ProcessResult r = runProcess({KV_BINARY, "--datapath=/nonexistent"}, dummySdl());
 	EXPECT_NE(r.exitCode, 0);
 	EXPECT_EQ(r.signal, 0);
-	EXPECT_EQ(r.err, "ERROR: Unable to find startup scene file!\n");
+	EXPECT_EQ(r.err, "ERROR: Unable to find startup scene file!\n"
+					 "kv looked for SCN/-01.SCN in the data path '/nonexistent': run kv from the folder "
+					 "holding DATA, give --datapath=DIR, or play the sample with `make run`\n");
 	EXPECT_EQ(r.out, "");
+	// A relative path says from where it was taken.
+	const ProcessResult relative = runProcess(
+		{"/bin/sh", "-c", std::string("cd / && exec ") + KV_BINARY + " --datapath=nowhere"}, dummySdl());
+	EXPECT_NE(relative.err.find("in the data path 'nowhere' (in /): run kv"), std::string::npos)
+		<< relative.err;
 	EXPECT_LT(r.elapsedMs, 1000);
 }
 

@@ -562,6 +562,14 @@ TEST_F(ParseScnTest, MidiStartsMusicOnlyWhenItChanges) {
 	};
 	EXPECT_EQ(count("Game::playMusic('..\\midi\\caves.mid')"), 1u) << out;
 	EXPECT_EQ(count("Game::stopMusic()"), 2u) << out; // once as the music starts, once for NULL
+	// After NULL no music is the scene's: the same music named again starts.
+	EXPECT_STREQ(g->_currentMusic, "");
+	testing::internal::CaptureStdout();
+	g_debugMask = kDebugGame;
+	parse("A.SCN");
+	g_debugMask = mask;
+	const std::string again = testing::internal::GetCapturedStdout();
+	EXPECT_NE(again.find("Game::playMusic('..\\midi\\caves.mid')"), std::string::npos) << again;
 }
 
 TEST_F(ParseScnTest, LongNamesAreCutToTheirFields) {

@@ -6,6 +6,7 @@
 // looks closer at the dialogue, the bag, a saved game and the overlays.
 
 #include "test_sample_player.h"
+#include "test_save_roundtrip.h"
 
 #include "common/file.h"
 #include "movies/avi_demuxer.h"
@@ -146,6 +147,18 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	const int logoFrames = movieFrames("LOGO.AVI"), introFrames = movieFrames("INTRO.AVI");
 	ASSERT_GT(introFrames, 10) << "the sample's movies are missing: build the target sample";
 
+	// A file kv writes, kv loads: every state of the play-through saves,
+	// and the file loads into the same state in a Game of its own.
+	SaveRoundTrip roundTrip(KV_SAMPLE_DIR "/DATA", p.savePath.c_str(), KV_SAMPLE_DIR "/MUSIC");
+	int roundTrips = 0;
+	p.afterFrame = [&] {
+		if (p.game._loadDataState == kLoadDataObjects) {
+			EXPECT_TRUE(roundTrip.check(p.game))
+				<< "frame " << p.framesRun << " in " << p.game._currentSceneScn;
+			++roundTrips;
+		}
+	};
+
 	// The logo plays whole, Return skips the opening movie after three of
 	// its pictures, Return passes each title picture.
 	ASSERT_TRUE(p.startUp(3));
@@ -256,6 +269,7 @@ TEST(SamplePlayThrough, FromTheMoviesToTheEnd) {
 	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
 	EXPECT_LT(p.framesRun, 2000);
 	expectEverySampleOpcodeRan(p);
+	EXPECT_GT(roundTrips, p.framesRun / 2);
 }
 
 // A fresh game at the market with the oil can in the bag.

@@ -39,6 +39,8 @@ public:
 	int framesRun = 0;
 	// Twice the pictures a whole play-through shows, and more.
 	int maxPictures = 3000;
+	// Runs after every frame that the game goes on from.
+	std::function<void()> afterFrame;
 
 	// A key of InputState as a tap sets it: down or up.
 	typedef std::function<void(InputState &, bool)> Key;
@@ -113,6 +115,9 @@ public:
 		if (running && game._currentSceneScn[0] &&
 			(scenes.empty() || scenes.back() != game._currentSceneScn)) {
 			scenes.push_back(game._currentSceneScn);
+		}
+		if (running && afterFrame) {
+			afterFrame();
 		}
 		return running;
 	}

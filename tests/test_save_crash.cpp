@@ -121,7 +121,7 @@ TEST_F(SaveCrashTest, AFullDiskKeepsTheOldSave) {
 	Bytes err;
 	readFileBytes(errPath, &err);
 	EXPECT_EQ(std::string(err.begin(), err.end()),
-			  "WARNING: Unable to save game state to file '" + rig.slotPath(1) + "'!\n");
+			  "WARNING: Unable to save game state to file '" + rig.slotPath(1) + "': File too large!\n");
 	EXPECT_EQ(folderEntries(rig.savePath), std::vector<std::string>{"kavelto.001"});
 }
 
@@ -129,15 +129,16 @@ TEST_F(SaveCrashTest, AFolderThatCannotBeWrittenKeepsTheOldSave) {
 	if (geteuid() == 0) {
 		// root writes anywhere: a save path below a plain file stands in.
 		rig.g->_savePath = "/dev/null/save";
-		EXPECT_EQ(SaveRig::save(*rig.g, 1),
-				  "WARNING: Unable to save game state to file '/dev/null/save/kavelto.001'!\n");
+		EXPECT_EQ(
+			SaveRig::save(*rig.g, 1),
+			"WARNING: Unable to save game state to file '/dev/null/save/kavelto.001': Not a directory!\n");
 		return;
 	}
 	ASSERT_EQ(chmod(rig.savePath.c_str(), 0555), 0);
 	std::unique_ptr<Game> b = rig.newGame();
 	stateB(*b);
 	EXPECT_EQ(SaveRig::save(*b, 1),
-			  "WARNING: Unable to save game state to file '" + rig.slotPath(1) + "'!\n");
+			  "WARNING: Unable to save game state to file '" + rig.slotPath(1) + "': Permission denied!\n");
 	chmod(rig.savePath.c_str(), 0755);
 	EXPECT_TRUE(rig.slotBytes(1) == savedA);
 	EXPECT_EQ(folderEntries(rig.savePath), std::vector<std::string>{"kavelto.001"});

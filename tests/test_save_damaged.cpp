@@ -1,10 +1,12 @@
 // Damaged saved games: every truncation of a real save, each kind of damage
 // to the structure (counts past their tables, names without their NUL, the
-// bag block out of order, values the game cannot use, bytes left over) and
-// random byte flips. A refused file gives one warning naming the file and
+// bag block out of order, values the game cannot use) and random byte flips;
+// bytes after the end, which are not read; a scene the data lacks; objects
+// the entered scene has no motions or frames for. A refused file gives one warning naming the file and
 // the reason, and leaves every byte of the running game as it was; a file
 // that passes is one the writer would write again byte for byte.
 
+#include "common/util.h"
 #include "saveload/save_file.h"
 #include "test_save_fixture.h"
 
@@ -52,10 +54,17 @@ TEST_F(SaveDamagedTest, TheSaveItselfLoads) {
 
 TEST_F(SaveDamagedTest, AMissingFileChangesNothing) {
 	const GameSnapshot before(*rig.g);
-	EXPECT_EQ(SaveRig::load(*rig.g, 9, true),
-			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
-	EXPECT_EQ(SaveRig::load(*rig.g, 9, false),
-			  "WARNING: Unable to load game state to file '" + rig.slotPath(9) + "'!\n");
+	const std::string missing =
+		"WARNING: Unable to load game state to file '" + rig.slotPath(9) + "': no saved game in slot 9!\n";
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, true), missing);
+	EXPECT_EQ(SaveRig::load(*rig.g, 9, false), missing);
+	EXPECT_TRUE(before.matches(*rig.g));
+	// Any other reason the file cannot be opened is the system's own.
+	const char *savePath = rig.g->_savePath;
+	rig.g->_savePath = "/dev/null/save";
+	EXPECT_EQ(SaveRig::load(*rig.g, 8, true),
+			  "WARNING: Unable to load game state to file '/dev/null/save/kavelto.008': Not a directory!\n");
+	rig.g->_savePath = savePath;
 	EXPECT_TRUE(before.matches(*rig.g));
 }
 
@@ -183,8 +192,12 @@ const DamageCase kDamageCases[] = {
 	 "bag action 4, not 0 to 3"},
 	{"a negative bag action", [](Bytes &b, const SaveWalk &w) { putU16(b, w.bagAction, 0xFFFF); },
 	 "bag action -1, not 0 to 3"},
-	{"a music track other than 0", [](Bytes &b, const SaveWalk &w) { putU16(b, w.musicTracks + 4, 3); },
-	 "music track 3, not 0"},
+	{"no scene objects",
+	 [](Bytes &b, const SaveWalk &w) {
+		 b.erase(b.begin() + long(w.objectsCount + 2), b.begin() + long(w.boxCountsCount));
+		 putU16(b, w.objectsCount, 0);
+	 },
+	 "no scene objects"},
 	{"a music name past its field",
 	 [](Bytes &b, const SaveWalk &w) {
 		 b.resize(w.musicLen + 2);
@@ -194,8 +207,6 @@ const DamageCase kDamageCases[] = {
 	 "a music name of 40 bytes, more than 39"},
 	{"a NUL inside the music name", [](Bytes &b, const SaveWalk &w) { b.at(w.musicLen + 4) = 0; },
 	 "a NUL inside the music name"},
-	{"a byte after the end", [](Bytes &b, const SaveWalk &) { b.push_back(0); },
-	 "extra bytes after the end (1)"},
 	{"more bytes than any saved game", [](Bytes &b, const SaveWalk &) { b.resize(kSaveFileMaxSize + 1); },
 	 "78158 bytes, more than a saved game holds"},
 };
@@ -230,7 +241,10 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 		const std::string err = loadFirstPass(b);
 		if (!rig.g->_switchScene) {
 			ASSERT_TRUE(before.matches(*rig.g)) << "flip " << i;
-			ASSERT_EQ(err.compare(0, 43, "WARNING: Refusing damaged game state file '"), 0) << err;
+			// Damaged, or naming a scene the data does not hold.
+			ASSERT_TRUE(err.compare(0, 43, "WARNING: Refusing damaged game state file '") == 0 ||
+						err.find("': the data holds no scene '") != std::string::npos)
+				<< err;
 			++refused;
 			continue;
 		}
@@ -238,7 +252,17 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 		rig.g->_switchScene = false;
 		memcpy(rig.g->_currentSceneScn, rig.g->_nextSceneScn, sizeof(rig.g->_currentSceneScn));
 		memcpy(rig.g->_varsTableSceneStart, rig.g->_varsTable, sizeof(rig.g->_varsTableSceneStart));
-		ASSERT_EQ(SaveRig::load(*rig.g, 2, false), "");
+		// An object that names a motion or frame the scene has not loaded is
+		// refused when the scene is there to look at.
+		const std::string second = SaveRig::load(*rig.g, 2, false);
+		if (!second.empty()) {
+			ASSERT_EQ(second.compare(0, 35, "WARNING: Refusing game state file '"), 0) << second;
+			ASSERT_NE(second.find("object "), std::string::npos) << second;
+			++refused;
+			restart();
+			before = GameSnapshot(*rig.g);
+			continue;
+		}
 		ASSERT_EQ(SaveRig::save(*rig.g, 3), "");
 		Bytes again = rig.slotBytes(3);
 		ASSERT_EQ(again.size(), b.size()) << "flip " << i;
@@ -251,6 +275,93 @@ TEST_F(SaveDamagedTest, RandomFlipsAreRefusedOrLoadedWhole) {
 	// Most bytes are numbers of the game, any value of which is sound.
 	EXPECT_GT(refused, 10);
 	EXPECT_GT(loaded, 500);
+}
+
+// Bytes after the music name are not read: the file loads, and a debug line
+// says how many there were.
+TEST_F(SaveDamagedTest, BytesAfterTheEndAreNotRead) {
+	Bytes b = good;
+	b.insert(b.end(), {1, 2, 3});
+	const uint16_t mask = g_debugMask;
+	g_debugMask = kDebugInfo;
+	testing::internal::CaptureStdout();
+	EXPECT_EQ(loadFirstPass(b), "");
+	const std::string out = testing::internal::GetCapturedStdout();
+	g_debugMask = mask;
+	EXPECT_TRUE(rig.g->_switchScene);
+	EXPECT_NE(out.find("Saved game: 3 bytes after the music name are not read\n"), std::string::npos) << out;
+}
+
+// A well-formed save of a scene the data does not hold is refused in the
+// first pass, before the music stops or a variable changes.
+TEST_F(SaveDamagedTest, ASceneTheDataLacksIsRefusedFirst) {
+	std::unique_ptr<Game> src = rig.newGame();
+	fillSaveState(*src, 3);
+	strcpy(src->_currentSceneScn, "NOSUCH.SCN");
+	ASSERT_EQ(SaveRig::save(*src, 2), "");
+	const GameSnapshot before(*rig.g);
+	EXPECT_EQ(SaveRig::load(*rig.g, 2, true), "WARNING: Refusing game state file '" + rig.slotPath(2) +
+												  "': the data holds no scene 'NOSUCH.SCN'!\n");
+	EXPECT_FALSE(rig.g->_switchScene);
+	EXPECT_TRUE(before.matches(*rig.g));
+}
+
+// Objects that the next frames would run, move on or restart from motions
+// or frames the entered scene has not loaded pass the first pass (the scene
+// is not there yet) and are refused by the second, before anything of it is
+// applied; the variables the first pass set for the switch are put back.
+TEST_F(SaveDamagedTest, ObjectsOutsideTheScenesTablesAreRefusedByTheSecondPass) {
+	// Words of an object record, and the scene's tables: 3 motions, 4 frames.
+	enum { kFrameNum = 9, kFlipInit = 11, kMotionInit = 14, kMotionFirst = 15, kMotionNum1 = 16 };
+	enum { kFrameInit = 18, kMode = 19, kStatePrev = 21, kState = 22 };
+	const struct {
+		const char *what;
+		std::vector<std::pair<int, int>> words; // of object 1
+		std::string reason;
+	} cases[] = {
+		{"a running object's motion",
+		 {{kStatePrev, 1}, {kMotionNum1, 3}},
+		 "its motion is not one the scene loaded"},
+		{"an animated object's frame",
+		 {{kFrameNum, 4}},
+		 "it moves on from a motion or frame the scene did not load"},
+		{"a restarted object's start motion",
+		 {{kState, 0}, {kMode, kModeAlways}, {kMotionFirst, 2}, {kMotionInit, 1}},
+		 "its start motion is not one the scene loaded"},
+		{"a restarted mirrored object's start frame",
+		 {{kState, 0},
+		  {kMode, kModeStill},
+		  {kMotionFirst, 0},
+		  {kMotionInit, 0},
+		  {kFlipInit, kFlipMirrored},
+		  {kFrameInit, 4}},
+		 "its start frame is not one the scene loaded"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		restart();
+		Bytes b = good;
+		for (const auto &w : c.words) {
+			putU16(b, walk.objects[1] + 2 * size_t(w.first), uint16_t(w.second));
+		}
+		int16_t ownVars[NUM_VARS];
+		memcpy(ownVars, rig.g->_varsTable, sizeof(ownVars));
+		ASSERT_EQ(loadFirstPass(b), "");
+		ASSERT_TRUE(rig.g->_switchScene);
+		rig.g->_switchScene = false;
+		memcpy(rig.g->_currentSceneScn, rig.g->_nextSceneScn, sizeof(rig.g->_currentSceneScn));
+		const Game &g = *rig.g;
+		GameSnapshot entered(g);
+		entered.leaveOut(g, g._varsTable);
+		entered.leaveOut(g, g._stagedLoad);
+		EXPECT_EQ(SaveRig::load(*rig.g, 2, false), "WARNING: Refusing game state file '" + rig.slotPath(2) +
+													   "': object 1 ('door1'): " + c.reason + "!\n");
+		EXPECT_EQ(memcmp(g._varsTable, ownVars, sizeof(ownVars)), 0);
+		GameSnapshot after(g);
+		after.leaveOut(g, g._varsTable);
+		after.leaveOut(g, g._stagedLoad);
+		EXPECT_TRUE(after == entered) << "something of the record was applied";
+	}
 }
 
 } // namespace

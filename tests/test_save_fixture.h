@@ -19,10 +19,15 @@
 #include <vector>
 
 // A Game with an empty startup scene whose saves go to save/ of a temporary
-// folder.
+// folder. The data holds the scenes the tests' saves name (ROOM.SCN, and
+// ROOM0.SCN to ROOM9.SCN of fillSaveState; all empty), for a load refuses a save of a scene the data lacks.
 struct SaveRig : GameRig {
 	SaveRig() {
 		dir.write("DATA/SCN/-01.SCN", "");
+		for (int n = 0; n < 10; ++n) {
+			dir.write("DATA/SCN/ROOM" + std::to_string(n) + ".SCN", "");
+		}
+		dir.write("DATA/SCN/ROOM.SCN", "");
 		useDataFolder("DATA");
 		g = newGame();
 	}

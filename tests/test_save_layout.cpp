@@ -34,13 +34,15 @@ TEST(SaveLayout, SlotFileNames) {
 }
 
 // One object with each of its 23 words set by name to 1001 ... 1023, in the
-// order of the file.
+// order of the file, but for the two states: -1 and 2, an object that
+// neither runs, moves nor restarts, so that no motion or frame of a scene
+// must be loaded for it.
 void fillObject(SceneObject &o) {
 	o.xInit = 1001, o.yInit = 1002, o.x = 1003, o.y = 1004, o.xPrev = 1005, o.yPrev = 1006;
 	o.zInit = 1007, o.zPrev = 1008, o.z = 1009, o.frameNum = 1010, o.frameNumPrev = 1011;
 	o.flipInit = 1012, o.flip = 1013, o.flipPrev = 1014, o.motionInit = 1015, o.motionFirst = 1016;
 	o.motionNum1 = 1017, o.motionNum2 = 1018, o.frameInit = 1019, o.mode = 1020, o.modeRndMul = 1021;
-	o.statePrev = 1022, o.state = 1023;
+	o.statePrev = kObjectLeaving, o.state = kObjectStill;
 	// Bytes after the NUL are stored as they lie in memory.
 	memset(o.name, 'x', sizeof(o.name));
 	strcpy(o.name, "DOOR");
@@ -86,9 +88,10 @@ Bytes handMadeFile() {
 	}
 	w.u16(9).text("ROOM.SCN").u8(0);
 	w.u16(1);
-	for (int v = 1001; v <= 1023; ++v) {
+	for (int v = 1001; v <= 1021; ++v) {
 		w.u16(uint16_t(v));
 	}
+	w.u8(0xFF).u8(0xFF).u16(2); // the states
 	w.text("DOOR").u8(0).text(std::string(15, 'x'));
 	w.text("CLS").zeros(17);
 	for (int v = 0; v < 10; ++v) {

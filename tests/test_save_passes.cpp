@@ -88,12 +88,19 @@ TEST_F(SavePassesTest, TheSecondPassAppliesWhatTheFirstPassRead) {
 	EXPECT_EQ(g._stagedLoad, nullptr);
 }
 
+// Nothing of the second pass is applied, and the variables the first pass
+// put in place for the switch are the game's own again.
 TEST_F(SavePassesTest, ASwitchThatWentElsewhereKeepsTheSavedObjectsOut) {
 	Game &g = *rig.g;
+	int16_t ownVars[NUM_VARS];
+	memcpy(ownVars, g._varsTable, sizeof(ownVars));
 	EXPECT_EQ(SaveRig::load(g, 1, true), "");
+	ASSERT_NE(memcmp(g._varsTable, ownVars, sizeof(ownVars)), 0);
 	strcpy(g._currentSceneScn, "GARDEN.SCN"); // a script chose an exit in the frame of the load
+	memcpy(g._varsTable, ownVars, sizeof(ownVars));
 	GameSnapshot before(g);
 	before.leaveOut(g, g._stagedLoad);
+	memcpy(g._varsTable, g._stagedLoad->varsSceneStart, sizeof(ownVars));
 	EXPECT_EQ(SaveRig::load(g, 1, false),
 			  "WARNING: Game state of slot 1 is for scene 'ROOM2.SCN', not 'GARDEN.SCN'!\n");
 	GameSnapshot after(g);

@@ -42,3 +42,4 @@ void seedScript(const SeedWriter &out);
 void seedScn(const SeedWriter &out);
 void seedDlg(const SeedWriter &out);
 void seedGame(const SeedWriter &out);
+void seedFrames(const SeedWriter &out);

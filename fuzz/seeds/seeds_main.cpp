@@ -21,6 +21,7 @@ static const SeedSet kSeedSets[] = {
 	{"scn", seedScn},
 	{"dlg", seedDlg},
 	{"game", seedGame},
+	{"frames", seedFrames},
 };
 
 void SeedWriter::add(const std::string &name, const Bytes &bytes) const {

@@ -152,3 +152,28 @@ bool Game::followDialogueChoice() {
 	_dialogueResult = result;
 	return false;
 }
+
+void Game::keepDialogueRequest() {
+	const char **names[] = {&_dialogueStartNode, &_dialogueFile, &_dialogueSpriteFileLeft,
+							&_dialogueSpriteFileRight};
+	size_t size = 0;
+	for (const char **n : names) {
+		size += (*n ? strlen(*n) : 0) + 1;
+	}
+	char *copy = (char *)malloc(size);
+	if (!copy) {
+		error("Unable to keep the names of dialogue '%s'", _dialogueFile ? _dialogueFile : "");
+		_startDialogue = false;
+		return;
+	}
+	char *p = copy;
+	for (const char **n : names) {
+		const size_t len = *n ? strlen(*n) : 0;
+		memcpy(p, *n ? *n : "", len + 1);
+		*n = p;
+		p += len + 1;
+	}
+	// The names may have been kept before: the old copy goes once read.
+	free(_dialogueRequestCopy);
+	_dialogueRequestCopy = copy;
+}

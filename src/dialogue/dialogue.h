@@ -31,8 +31,8 @@ enum {
 };
 
 // The scratch buffer holds the unpacked frame sprite from its start and the
-// unpacked face from this offset on.
-static const int kDialogueFaceScratchOffset = 25000;
+// unpacked face right after it (Game::_dialogueFaceOffset): any frame and
+// face that fit the buffer together are drawn.
 // The frame sprite file holds its packed stream after two unused bytes.
 static const int kDialogueFrameStreamOffset = 2;
 // Each face frame is stored as its packed stream followed by five 16-bit

@@ -52,11 +52,11 @@ void Game::redrawDialogueSprite(int set) {
 	KV_CHECK(set >= 0 && set < kDialogueSpriteSets);
 	const uint8_t *frame = unpackLoadedSprite(
 		_dialogueFrameSpriteData ? _dialogueFrameSpriteData + kDialogueFrameStreamOffset : nullptr,
-		_tempDecodeBuffer, kDialogueFaceScratchOffset);
+		_tempDecodeBuffer, size_t(_dialogueFaceOffset));
 	const uint8_t *face =
 		unpackLoadedSprite(_dialogueSpriteFrames[set][_dialogueSpriteFrameNum[set]],
-						   _tempDecodeBuffer ? _tempDecodeBuffer + kDialogueFaceScratchOffset : nullptr,
-						   kTempDecodeBufferSize - kDialogueFaceScratchOffset);
+						   _tempDecodeBuffer ? _tempDecodeBuffer + _dialogueFaceOffset : nullptr,
+						   size_t(kTempDecodeBufferSize - _dialogueFaceOffset));
 	const int w = face ? rawSpriteWidth(face) : 0, h = face ? rawSpriteHeight(face) : 0;
 	// Without its frame the face stands where the frame would have been.
 	const int fw = frame ? rawSpriteWidth(frame) : w, fh = frame ? rawSpriteHeight(frame) : h;

@@ -20,6 +20,7 @@ static const uint16_t kSprFormat = 0x3553; // "S5"
 void Game::loadDialogueFrameSprite() {
 	free(_dialogueFrameSpriteData);
 	_dialogueFrameSpriteData = nullptr;
+	_dialogueFaceOffset = 0;
 	int size = 0;
 	uint8_t *data = (uint8_t *)loadFile(kDialogueFrameSpriteFile, nullptr, &size);
 	if (!data || !_tempDecodeBuffer) {
@@ -29,18 +30,21 @@ void Game::loadDialogueFrameSprite() {
 	const char *why = "it is too small";
 	if (size < kDialogueFrameStreamOffset ||
 		!unpackRawSprite(data + kDialogueFrameStreamOffset, size_t(size - kDialogueFrameStreamOffset),
-						 _tempDecodeBuffer, kDialogueFaceScratchOffset, &why, kChecksumReport)) {
+						 _tempDecodeBuffer, kTempDecodeBufferSize, &why, kChecksumReport)) {
 		error("Unable to use '%s': %s", kDialogueFrameSpriteFile, why);
 		free(data);
 		return;
 	}
 	_dialogueFrameSpriteData = data;
+	_dialogueFaceOffset =
+		kRawSpriteHeaderSize + rawSpriteWidth(_tempDecodeBuffer) * rawSpriteHeight(_tempDecodeBuffer);
 }
 
 // Reads one face frame as stored (the packed stream of `size` bytes and the
 // five values after it); null, reported, when the file ends inside it or the
-// stream does not unpack to a sprite in the face's part of the scratch buffer.
-static uint8_t *readDialogueFaceFrame(File *f, const char *name, int num, uint8_t *scratch) {
+// stream does not unpack to a sprite in the room the frame leaves in the
+// scratch buffer (from offset on).
+static uint8_t *readDialogueFaceFrame(File *f, const char *name, int num, uint8_t *scratch, int offset) {
 	const uint16_t size = f->readUint16LE();
 	const uint32_t stored = uint32_t(size) + kDialogueFaceFrameTrailer;
 	uint8_t *data = f->ioErr() ? nullptr : (uint8_t *)malloc(stored);
@@ -49,10 +53,16 @@ static uint8_t *readDialogueFaceFrame(File *f, const char *name, int num, uint8_
 		return nullptr;
 	}
 	const char *why = "the file ends inside it";
-	if (f->read(data, stored) != stored ||
-		(scratch &&
-		 !unpackRawSprite(data, size, scratch + kDialogueFaceScratchOffset,
-						  kTempDecodeBufferSize - kDialogueFaceScratchOffset, &why, kChecksumReport))) {
+	const bool whole = f->read(data, stored) == stored;
+	if (!whole ||
+		(scratch && !unpackRawSprite(data, size, scratch + offset, size_t(kTempDecodeBufferSize - offset),
+									 &why, kChecksumReport))) {
+		// One that would fit alone is refused for the pair: say so.
+		const char *alone = nullptr;
+		if (whole && offset > 0 &&
+			unpackRawSprite(data, size, scratch, kTempDecodeBufferSize, &alone, kChecksumIgnore)) {
+			why = "it does not fit beside the frame in the 65535-byte scratch buffer";
+		}
 		error("Dialogue face '%s': frame %d is refused: %s", name, num, why);
 		free(data);
 		return nullptr;
@@ -79,8 +89,8 @@ void Game::loadDialogueSprite(int set) {
 	static_assert(kDialogueSpriteFrames == 105, "the check below gives the limit as the game names it");
 	KV_CHECK(count <= 105);
 	int n = 0;
-	while (n < count &&
-		   (_dialogueSpriteFrames[set][n] = readDialogueFaceFrame(f, names[set], n, _tempDecodeBuffer))) {
+	while (n < count && (_dialogueSpriteFrames[set][n] = readDialogueFaceFrame(
+							 f, names[set], n, _tempDecodeBuffer, _dialogueFaceOffset))) {
 		++n;
 	}
 	// A face with a frame missing is refused whole: its animation would

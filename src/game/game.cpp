@@ -40,6 +40,7 @@ Game::~Game() {
 	for (int set = 0; set < kDialogueSpriteSets; ++set) {
 		freeDialogueSprite(set);
 	}
+	free(_dialogueRequestCopy);
 	freeTablePointers();
 	freeBuffers();
 	freeGlobalResources();
@@ -75,7 +76,7 @@ void Game::resetGameState() {
 	_switchScene = true;
 	_dialogueStartNode = _dialogueFile = nullptr;
 	_dialogueSpriteFileLeft = _dialogueSpriteFileRight = nullptr;
-	_startDialogue = _loadState = _gameOver = false;
+	_startDialogue = _loadState = _gameOver = _objectFileAdded = false;
 	_loadDataState = kLoadDataNone;
 	_currentBagAction = 0;
 	_currentBagObject = -1;
@@ -134,6 +135,11 @@ void Game::clearSceneData(int num) {
 		_sceneConditionsCount = 0;
 		_loadDataState = kLoadDataObjects;
 		_sceneObjectMotionsCount = m;
+	}
+	// The names of a dialogue asked for in this frame point into the
+	// scripts freed below; the dialogue still runs after the frame.
+	if (_startDialogue) {
+		keepDialogueRequest();
 	}
 	win16_sndPlaySound(kSndStop, nullptr);
 	_frameCache.dropFrom(_sceneObjectFramesCount);

@@ -77,6 +77,8 @@ public:
 	// game/music.cpp
 	void playMusic(const char *name);
 	void stopMusic();
+	// _currentMusic again, whatever the number of its scene's music line.
+	void playSceneMusic();
 
 	// script/: the statement loop, the two opcode tables and their operands
 	void runObjectsScript();
@@ -142,6 +144,9 @@ public:
 	// Follows the selected choice once its speech has ended; false when the
 	// dialogue ends there.
 	bool followDialogueChoice();
+	// A dialogue asked for and not yet run keeps its four names in a copy
+	// of its own, for the scene data they point into is about to go.
+	void keepDialogueRequest();
 
 	// bag/: the bag screen and the overlays of the scene view
 	void handleBag();
@@ -211,6 +216,7 @@ public:
 	int _dialogueSpriteFramesCount[kDialogueSpriteSets] = {};
 	int _dialogueSpriteFrameNum[kDialogueSpriteSets] = {};
 	uint8_t *_dialogueFrameSpriteData = nullptr;
+	int _dialogueFaceOffset = 0; // where a face unpacks in the scratch buffer: past the frame
 	char *_dialogueData = nullptr;
 	int _dialogueDataSize = 0;
 	int _dialogueDataState = kDialogueDataNever; // kDialogueData*
@@ -254,6 +260,7 @@ public:
 	const char *_dialogueFile = nullptr;
 	const char *_dialogueSpriteFileLeft = nullptr;
 	const char *_dialogueSpriteFileRight = nullptr;
+	char *_dialogueRequestCopy = nullptr; // owned: the names above, once kept
 	bool _switchScene = true;
 	bool _startDialogue = false;
 	bool _loadState = false;
@@ -296,6 +303,9 @@ public:
 	SceneObjectStatus _sceneObjectStatusTable[NUM_SCENE_OBJECT_STATUS] = {};
 
 	// A saved game checked by the first pass of a load, applied by the second.
+	// An exit has added an object file to the scene: a load, which builds
+	// the scene from its description, could not bring its objects back.
+	bool _objectFileAdded = false;
 	std::unique_ptr<SaveFile> _stagedLoad;
 	int _stagedLoadSlot = 0;
 	int16_t _varsBeforeLoad[NUM_VARS] = {}; // _varsTable as it was before that first pass
@@ -324,7 +334,8 @@ private:
 	void drawLifeBar();
 
 	// saveload/
-	std::unique_ptr<SaveFile> readStateFile(const char *name);
+	std::unique_ptr<SaveFile> readStateFile(const char *name, int slot);
+	bool fitsTheScene(const SaveFile &s, int slot, const char *name);
 	void applySceneStart(const SaveFile &s);
 	void applySavedState(SaveFile &s);
 };

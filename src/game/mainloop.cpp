@@ -43,6 +43,9 @@ bool Game::startUp() {
 // end unless a switch is pending, then a requested dialogue. A switch that
 // restarts the iteration (the end of the demo) returns true without
 // running the rest of the frame.
+//
+// Every frame polls the events, also one that skips the wait: a script that
+// takes an exit on every pass would otherwise never see a quit.
 bool Game::runFrame() {
 	if (_stub->_quitRequested) {
 		return false;
@@ -53,6 +56,7 @@ bool Game::runFrame() {
 			return false;
 		}
 		if (_switchScene) {
+			_stub->handleEvents();
 			return true;
 		}
 	}
@@ -62,6 +66,8 @@ bool Game::runFrame() {
 	if (!_switchScene) {
 		_stub->presentScreen();
 		waitForNextFrame();
+	} else {
+		_stub->handleEvents();
 	}
 	if (_startDialogue) {
 		_startDialogue = false;
@@ -106,6 +112,7 @@ bool Game::switchScene() {
 		}
 		memmove(_currentSceneScn, name, sizeof(_currentSceneScn));
 		parseSCN(_currentSceneScn);
+		_objectFileAdded = false;
 	} else if (stringEndsWith(name, "SAV")) {
 		if (_isDemo && strcmp(name, kDemoEndSave) == 0) {
 			debug(kDebugGame, "End of demo interactive part");
@@ -116,11 +123,12 @@ bool Game::switchScene() {
 	} else {
 		debug(kDebugGame, "load mov '%s'", name);
 		loadMOV(name);
+		_objectFileAdded = true;
 	}
 	if (_loadState) {
 		_loadState = false;
 		loadState(_stateSlot, false);
-		playMusic(_currentMusic);
+		playSceneMusic();
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}
 	KV_CHECK(_sceneObjectsCount != 0);

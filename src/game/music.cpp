@@ -62,3 +62,13 @@ void Game::stopMusic() {
 	debug(kDebugGame, "Game::stopMusic()");
 	_mixer->stopSound(_mixerMusicId);
 }
+
+// As the scene's music line does it: the music starts, then the line's
+// number is set, which playMusic must not see (the number a saved game
+// brings back).
+void Game::playSceneMusic() {
+	const int track = _musicTrack;
+	_musicTrack = 0;
+	playMusic(_currentMusic);
+	_musicTrack = track;
+}

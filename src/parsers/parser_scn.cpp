@@ -194,8 +194,12 @@ static void parse_Screen(Game &g) {
 
 static void parse_Midi(Game &g) {
 	g._musicTrack = 0;
+	// The scene has no music, and no name is kept: the end of a dialogue or
+	// a load would start the previous scene's again, and a later scene with
+	// that music would take it for the one already playing.
 	if (nextToken(&s_parser.cursor) == kTokenNull) {
 		g.stopMusic();
+		g._currentMusic[0] = 0;
 		return;
 	}
 	// Compared as it will be kept, so that a name cut to fit still counts as

@@ -4,6 +4,7 @@
 #include "common/util.h"
 #include "game/game.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,11 @@ static bool readObjects(SaveReader &r, SaveFile *s) {
 	if (!readCount(r, NUM_SCENE_OBJECTS, "scene objects", &s->objectsCount)) {
 		return false;
 	}
+	// Every scene holds an object (entering one without stops the game), so
+	// no save has none, and applying one would end the game at that check.
+	if (s->objectsCount == 0) {
+		return r.fail("no scene objects");
+	}
 	for (int i = 0; i < s->objectsCount; ++i) {
 		if (!readObject(r, &s->objects[i], i)) {
 			return false;
@@ -349,11 +355,8 @@ static bool readMusic(SaveReader &r, SaveFile *s) {
 	if (r.failed()) {
 		return false;
 	}
-	// Music is started only with track 0 (a fatal check of playMusic), and the
-	// main loop starts the saved music right after the load.
-	if (s->musicTrack != 0) {
-		return r.fail("music track %d, not 0", s->musicTrack);
-	}
+	// Any number: a scene's music line sets it after its music has started,
+	// and the load restarts the saved music the same way.
 	r.field("field 12 (the music name)");
 	const int len = r.u16();
 	if (!r.failed() && len >= kSaveMusicNameSize) {
@@ -382,7 +385,11 @@ bool readSaveFile(SaveReader &r, SaveFile *s) {
 		!readBagSelection(r, s) || !readMusic(r, s)) {
 		return false;
 	}
-	return r.left() == 0 || r.fail("extra bytes after the end (%u)", r.left());
+	// Nothing is read after field 12: bytes there change nothing.
+	if (r.left() != 0) {
+		debug(kDebugInfo, "Saved game: %u bytes after the music name are not read", r.left());
+	}
+	return true;
 }
 
 // A bag picture is one raw sprite: width - 1 and height - 1, then every pixel.
@@ -444,7 +451,11 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count) {
 SaveLoadResult loadSaveFile(const char *path, SaveFile *s, char *why, size_t whySize) {
 	ReadingFileScope reading(path);
 	File f;
+	errno = 0;
 	if (!f.open(path, "rb")) {
+		const int err = errno ? errno : ENOENT;
+		snprintf(why, whySize, "%s", strerror(err));
+		errno = err;
 		return kSaveMissing;
 	}
 	const uint32_t size = f.size();

@@ -11,9 +11,10 @@
 //
 // The writer encodes the whole file into memory before anything is written.
 // The reader takes the whole file and accepts it only when every count lies
-// within its table, every name ends within its field, the bag block is
-// consistent and holds whole pictures, and the file ends exactly after field
-// 12; otherwise it gives the reason and the record is not to be used.
+// within its table, there is a scene object, every name ends within its
+// field, and the bag block is consistent and holds whole pictures; bytes
+// after field 12 are not read. Otherwise it gives the reason and the record
+// is not to be used.
 #pragma once
 
 #include "game/records.h"
@@ -136,7 +137,7 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count);
 
 enum SaveLoadResult {
 	kSaveLoaded,
-	kSaveMissing, // the file cannot be opened
+	kSaveMissing, // the file cannot be opened: errno says why, and why its text
 	kSaveDamaged, // the reason is in why
 };
 

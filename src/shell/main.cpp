@@ -25,10 +25,27 @@ static void exitHandler() {
 	alarm(0);
 }
 
+// The line after the missing startup scene's message: where kv looked, and
+// the three ways to a game.
+static void tellWhereTheDataIs(const char *dataPath) {
+	char cwd[1024];
+	const bool relative = dataPath[0] != '/' && getcwd(cwd, sizeof(cwd));
+	fprintf(stderr,
+			"kv looked for SCN/-01.SCN in the data path '%s'%s%s%s: run kv from the folder holding DATA, "
+			"give --datapath=DIR, or play the sample with `make run`\n",
+			dataPath, relative ? " (in " : "", relative ? cwd : "", relative ? ")" : "");
+}
+
 int main(int argc, char *argv[]) {
 	Options opts;
+	// A command line kv cannot use is a failure: the usage goes with the
+	// error output, and the status says so to a calling script.
 	if (!parseOptions(argc, argv, &opts)) {
-		fputs(kUsageText, stdout);
+		fputs(kUsageText, stderr);
+		return kBadCommandLineStatus;
+	}
+	if (opts.help || opts.version) {
+		fputs(opts.help ? kUsageText : kVersionText, stdout);
 		return 0;
 	}
 	g_debugMask = kDebugInfo;
@@ -41,6 +58,7 @@ int main(int argc, char *argv[]) {
 	// Without a startup scene there is nothing to play: end after the
 	// constructor's message, before any window opens.
 	if (!g->_startupScene) {
+		tellWhereTheDataIs(opts.dataPath);
 		delete g;
 		return EXIT_FAILURE;
 	}

@@ -13,6 +13,10 @@ const char *const kUsageText = "Kavelto\n"
 							   "  --scale=N         Window size, N times 320x240 (default 1)\n"
 							   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
 
+const char *const kVersionText =
+	"kv " KV_VERSION "\n"
+	"License GPLv2+: GNU GPL version 2 or later <https://gnu.org/licenses/gpl.html>\n";
+
 // "--" followed by the option name with its "=", compared over exactly the
 // name's length; on a match *value is the rest of the argument.
 static bool matchOption(const char *arg, const char *name, const char **value) {
@@ -55,6 +59,12 @@ bool parseOptions(int argc, char *argv[], Options *opts) {
 		}
 		if (strcmp(arg, "--fullscreen") == 0) {
 			opts->fullscreen = matched = true;
+		}
+		if (strcmp(arg, "--help") == 0) {
+			opts->help = matched = true;
+		}
+		if (strcmp(arg, "--version") == 0) {
+			opts->version = matched = true;
 		}
 		if (!matched) {
 			return false;

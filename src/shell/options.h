@@ -1,5 +1,6 @@
 // The command line of kv: three path settings, each "--name=PATH", and the
-// window: "--scale=N" (1 to kMaxScale) and "--fullscreen".
+// window: "--scale=N" (1 to kMaxScale) and "--fullscreen"; "--help" and
+// "--version" ask for the usage or the version text instead of a game.
 #pragma once
 
 struct Options {
@@ -8,12 +9,19 @@ struct Options {
 	const char *musicPath = "MUSIC";
 	int scale = 1;
 	bool fullscreen = false;
+	// "--help" and "--version": print and end, nothing else runs.
+	bool help = false;
+	bool version = false;
 };
 
 // Scale 8 is a 2560 x 1920 window, as large as desktops go.
 static const int kMaxScale = 8;
 
 extern const char *const kUsageText;
+// kv's name and version, and its licence.
+extern const char *const kVersionText;
+// The exit status of a command line kv cannot use.
+static const int kBadCommandLineStatus = 2;
 
 // Reads the arguments after the program name into opts; the settings point
 // into argv. False when an argument is not one of the options (a scale out
