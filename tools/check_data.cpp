@@ -88,6 +88,7 @@ struct Item {
 	std::string file; // shown: relative to the data directory, or the track's path
 	bool present = true;
 	bool unsupported = false; // the engine reads it but cannot play it
+	std::string cut;          // why it is cut short: damaged, whatever the engine made of it
 	int sameAs = -1;          // a music name whose track another item checked
 	std::vector<std::string> referrers;
 	std::vector<std::string> messages; // the engine's, while reading it
@@ -351,6 +352,8 @@ void DataCheck::takeRecord(int i, const std::vector<std::string> &record) {
 		addOnce(&it.findings, record[1]);
 	} else if (what == "unplayable") {
 		it.unsupported = true;
+	} else if (what == "cut" && record.size() >= 2) {
+		it.cut = record[1];
 	} else if (what == "refused") {
 		it.unsupported = true;
 		if (it.messages.empty()) {
@@ -464,7 +467,14 @@ std::string DataCheck::what(const Item &it) const {
 	if (!it.present) {
 		return it.findings.empty() ? "missing" : "missing (" + it.findings[0] + ")";
 	}
-	std::vector<std::string> reasons = it.messages;
+	// What a cut file's format fields say is read past its end: its cut
+	// is the reason.
+	std::vector<std::string> reasons;
+	if (!it.cut.empty()) {
+		reasons.push_back(it.cut);
+	} else {
+		reasons = it.messages;
+	}
 	for (const std::string &f : it.findings) {
 		addOnce(&reasons, f);
 	}
@@ -480,7 +490,8 @@ std::string DataCheck::what(const Item &it) const {
 		return "";
 	}
 	const size_t kShown = 4;
-	std::string text = it.unsupported && it.fatal.empty() ? "unsupported format: " : "damaged: ";
+	std::string text =
+		it.unsupported && it.fatal.empty() && it.cut.empty() ? "unsupported format: " : "damaged: ";
 	for (size_t k = 0; k < reasons.size() && k < kShown; ++k) {
 		text += (k ? "; " : "") + reasons[k];
 	}

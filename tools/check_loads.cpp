@@ -4,6 +4,7 @@
 #include "check_scene_refs.h"
 
 #include "audio/mixer.h"
+#include "audio/mixer_channel_wav.h"
 #include "common/file.h"
 #include "common/fs.h"
 #include "common/util.h"
@@ -167,6 +168,15 @@ void checkSoundLoad(Game &g, const char *name) {
 	g.win16_sndPlaySound(Game::kSndPlay, name);
 	if (g._mixerSoundId == -1) {
 		writeRecord({"unplayable"});
+	}
+	// The mixer plays what a cut file holds, or refuses it as of no format
+	// it knows: only the layout tells that it is damaged.
+	if (File *f = g._fs->open(name, false)) {
+		char why[128];
+		if (wavCutShort(f, why, sizeof(why))) {
+			writeRecord({"cut", why});
+		}
+		g._fs->close(f);
 	}
 }
 

@@ -9,6 +9,7 @@
 //                         background music object bag exit sound dialogue face)
 //   problem TEXT          what is wrong with it that no message of the engine says
 //   unplayable            the mixer refused the sound or the music
+//   cut TEXT              the sound is cut short, and how
 //   refused               the movie player refused the movie
 //   empty                 the face sprite file gave no frame
 //   scene                 the scene parser is back at the scene description
