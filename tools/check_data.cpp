@@ -6,6 +6,7 @@
 #include "common/file.h"
 #include "common/fs.h"
 #include "game/game.h"
+#include "game/music_tracks.h"
 #include "resources/resource.h"
 
 #include <cctype>
@@ -166,7 +167,7 @@ private:
 	void addReference(int i, const std::vector<std::string> &record);
 	void addDialogueFiles();
 	void checkGlobals();
-	void checkMusic(int i, const ChildOutcome &out);
+	void checkMusic(int i);
 	void judgeInContext();
 	std::string what(const Item &it) const;
 	std::string referrersText(const std::vector<std::string> &referrers) const;
@@ -283,7 +284,7 @@ void DataCheck::check(int i) {
 	const ChildOutcome out = runInChild(load, kLoadSeconds);
 	take(i, out);
 	if (it.kind == kMusic) {
-		checkMusic(i, out);
+		checkMusic(i);
 	}
 }
 
@@ -407,20 +408,14 @@ void DataCheck::addDialogueFiles() {
 
 // The engine maps the music name to a track under the music path; two names
 // of one track make one check.
-void DataCheck::checkMusic(int i, const ChildOutcome &out) {
+void DataCheck::checkMusic(int i) {
 	Item &it = _items[i];
-	std::string track;
-	const std::string prefix = "playMusic('" + it.name + "') track ";
-	for (const ChildRegion &r : out.regions) {
-		for (const std::string &line : r.debug) {
-			if (line.compare(0, prefix.size(), prefix) == 0) {
-				track = line.substr(prefix.size());
-			}
-		}
-	}
-	if (track.empty()) {
+	char path[kMusicTrackPathSize];
+	const int number = findMusicTrack(it.name.c_str());
+	if (number == 0 || !musicTrackPath(_g._musicPath, number, path, sizeof(path))) {
 		return; // no track is mapped to it: the engine's warning says so
 	}
+	const std::string track = path;
 	it.file = track;
 	const auto same = _tracks.find(track);
 	if (same != _tracks.end()) {

@@ -26,11 +26,6 @@ namespace {
 // the dialogue file and the two faces.
 const int16_t kStartDialogueOpcode = 25000;
 
-// The loaders' debug lines begin the regions of the child's output.
-void watchLoaders() {
-	g_debugMask = kDebugResource | kDebugGame | kDebugDialogue | kDebugWin16;
-}
-
 const char *const kSceneRefKinds[] = {"background", "music", "object", "bag", "exit"};
 
 void writeSceneRefs(Game &g, const char *name) {
@@ -121,14 +116,14 @@ void checkSceneLoad(Game &g, const char *name) {
 	// The music is checked on its own: here a track is looked for, not played.
 	static std::string noMusic = std::string(g._dataPath) + "/.kvtool-check-no-music";
 	g._musicPath = noMusic.c_str();
-	watchLoaders();
+	watchLoads();
 	setSceneTrace(backInScene, nullptr);
 	g.parseSCN(name);
 	setSceneTrace(nullptr, nullptr);
 }
 
 void checkObjectLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._loadDataState = kLoadDataBackground; // as in a Movies list: the background is the scene's
 	g.loadMOV(name);
 	if (g._animationsCount != 1) {
@@ -144,13 +139,13 @@ void checkObjectLoad(Game &g, const char *name) {
 }
 
 void checkBackgroundLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g.loadWGP(name);
 }
 
 // As the scene parser takes a bag picture: one whole raw sprite.
 void checkBagPictureLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	int size = 0;
 	uint8_t *data = (uint8_t *)g.loadFile(name, nullptr, &size);
 	if (data && !rawSpriteFits(data, size_t(size), nullptr)) {
@@ -162,7 +157,7 @@ void checkBagPictureLoad(Game &g, const char *name) {
 }
 
 void checkSoundLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._mixer->openAudio();
 	g._mixerSoundId = -1;
 	g.win16_sndPlaySound(Game::kSndPlay, name);
@@ -183,7 +178,7 @@ void checkSoundLoad(Game &g, const char *name) {
 // Every line of the dialogue is taken as the current node once, as the
 // dialogue may come to any of them.
 void checkDialogueLoad(Game &g, const char *name, const char *node) {
-	watchLoaders();
+	watchLoads();
 	g._dialogueStartNode = node;
 	g.loadDialogueData(name);
 	if (g._dialogueDataState != kDialogueDataLoaded) {
@@ -204,7 +199,7 @@ void checkDialogueLoad(Game &g, const char *name, const char *node) {
 }
 
 void checkFaceLoad(Game &g, const char *name, int set) {
-	watchLoaders();
+	watchLoads();
 	g._dialogueSpriteFileLeft = name;
 	g.loadDialogueSprite(set);
 	if (g._dialogueSpriteFramesCount[set] == 0) {
@@ -213,17 +208,17 @@ void checkFaceLoad(Game &g, const char *name, int set) {
 }
 
 void checkFrameSpriteLoad(Game &g) {
-	watchLoaders();
+	watchLoads();
 	g.loadDialogueFrameSprite();
 }
 
 void checkGlobalsLoad(Game &g) {
-	watchLoaders();
+	watchLoads();
 	g.loadGlobalResources();
 }
 
 void checkMusicLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._mixer->openAudio();
 	g._musicTrack = 0;
 	g._mixerMusicId = -1;

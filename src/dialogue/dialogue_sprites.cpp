@@ -8,6 +8,7 @@
 #include "game/game.h"
 
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -62,6 +63,7 @@ static uint8_t *readDialogueFaceFrame(File *f, const char *name, int num, uint8_
 
 void Game::loadDialogueSprite(int set) {
 	debug(kDebugDialogue, "Game::loadDialogueSprite(%d)", set);
+	noteLoad(kLoadFace, "");
 	KV_CHECK(set >= 0 && set < kDialogueSpriteSets);
 	freeDialogueSprite(set);
 	const char *const names[kDialogueSpriteSets] = {_dialogueSpriteFileLeft, _dialogueSpriteFileRight,

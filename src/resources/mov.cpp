@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 
 #include <cctype>
@@ -257,6 +258,7 @@ bool MovReader::readSections() {
 
 void Game::loadMOV(const char *name) {
 	debug(kDebugResource, "Game::loadMOV('%s')", name);
+	noteLoad(kLoadObjectFile, name);
 	File *f = _fs->open(name, true);
 	if (!f) {
 		return;

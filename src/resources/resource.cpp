@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -40,6 +41,7 @@ void Game::freeBuffers() {
 // and so is one that cannot be read whole; null then.
 static void *loadFileChecked(FileSystem *fs, const char *name, void *buffer, int64_t capacity, int *sizeOut) {
 	debug(kDebugResource, "Game::loadFile('%s')", name);
+	noteLoad(kLoadWholeFile, name);
 	File *f = fs->open(name, true);
 	if (!f) {
 		return nullptr;

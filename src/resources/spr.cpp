@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -122,6 +123,7 @@ bool SprReader::readFrame(SceneObjectFrame *frame) {
 
 void Game::loadSPR(const char *name, SceneAnimation *anim) {
 	debug(kDebugResource, "Game::loadSPR('%s')", name);
+	noteLoad(kLoadSpriteFile, name);
 	anim->motionsCount = 0;
 	anim->firstMotionIndex = int16_t(_sceneObjectMotionsCount);
 	File *f = _fs->open(name, true);

@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "game/game.h"
 #include "resources/resource.h"
@@ -121,6 +122,7 @@ void Game::loadWGP(const char *name) {
 // then restored from it.
 bool Game::loadBackground(const char *name) {
 	debug(kDebugResource, "Game::loadWGP('%s')", name);
+	noteLoad(kLoadPicture, name);
 	if (!_bitmapBuffer0 || !_bitmapBuffer2 || !_tempDecodeBuffer) {
 		error("Unable to load '%s': no bitmap buffers", name);
 		return false;
