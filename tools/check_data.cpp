@@ -5,6 +5,8 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "dialogue/dialogue.h"
+#include "game/fixed_names.h"
 #include "game/game.h"
 #include "game/music_tracks.h"
 #include "resources/resource.h"
@@ -23,18 +25,8 @@ namespace {
 // A load that runs longer than this is taken for a hang of the engine's.
 const unsigned kLoadSeconds = 120;
 
-// Files the engine names itself, as its main loop, title sequence, dialogue
-// and end of game name them.
-const char *const kOpeningMovies[] = {"DATA/LOGO.AVI", "DATA/INTRO.AVI"};
-const char *const kFinalMovie = "DATA/FINAL.AVI";
-const char *const kTitlePictures[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
-const char *const kEndScene = "END.SCN";
-const char *const kGameOverScene = "PIC4.SCN"; // ends the game: never loaded
-const char *const kGameOverMusic = "..\\midi\\gameover.mid";
-const char *const kDialogueMusic = "..\\midi\\sadialog.mid";
-const char *const kDialogueFrame = "..\\wgp\\frame.spr";
-const char *const kClosingAnimation = "..\\wgp\\kiss.spr";
-const int kClosingSet = 2; // loadDialogueSprite's set of the closing animation
+// The set of loadDialogueSprite that holds the closing animation.
+const int kClosingSet = kDialogueSpeakerClosing;
 
 enum ItemKind {
 	kScene,
@@ -235,13 +227,14 @@ void DataCheck::run() {
 			add(kMovie, movie, "played at start-up");
 		}
 	}
-	for (const char *picture : kTitlePictures) {
+	for (const char *picture : kTitleBitmaps) {
 		add(kTitle, picture, "shown at start-up");
 	}
 	if (_g._startupScene) {
 		add(kScene, _g._startupScene, "the startup scene");
 	} else {
-		_items[add(kScene, "-01.SCN", "the startup scene")].findings.push_back("and so is SCN/_01.SCN");
+		const int scene = add(kScene, kStartupScenes[0], "the startup scene");
+		_items[scene].findings.push_back(std::string("and so is SCN/") + kStartupScenes[1]);
 	}
 	add(kMusic, kGameOverMusic, "played when the game is over");
 	add(kMovie, kFinalMovie, "played at the end");
@@ -387,7 +380,7 @@ void DataCheck::addReference(int i, const std::vector<std::string> &record) {
 		add(kDialogue, name, from, record.size() > 3 ? record[3] : "");
 		addDialogueFiles();
 	} else if (kind == "exit" && endsWith(name, "SCN")) {
-		if (name != kGameOverScene) {
+		if (name != kEndOfGameScene) {
 			add(kScene, name, from);
 		}
 	} else if (kind == "exit" && !endsWith(name, "SAV")) {
@@ -401,8 +394,8 @@ void DataCheck::addDialogueFiles() {
 	}
 	_dialogueFilesAdded = true;
 	const std::string every = "shown in every dialogue";
-	add(kFrame, kDialogueFrame, every);
-	add(kClosing, kClosingAnimation, "shown at the end of a dialogue that ends with 100");
+	add(kFrame, kDialogueFrameSpriteFile, every);
+	add(kClosing, kDialogueClosingSpriteFile, "shown at the end of a dialogue that ends with 100");
 	add(kMusic, kDialogueMusic, "played in every dialogue");
 }
 

@@ -8,6 +8,7 @@
 #include "common/file.h"
 #include "common/fs.h"
 #include "common/util.h"
+#include "game/fixed_names.h"
 #include "game/game.h"
 #include "movies/avi_demuxer.h"
 #include "parsers/parser_scn.h"
@@ -21,10 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The operator that starts a dialogue: its four strings are the first line,
-// the dialogue file and the two faces.
-const int16_t kStartDialogueOpcode = 25000;
 
 const char *const kSceneRefKinds[] = {"background", "music", "object", "bag", "exit"};
 

@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static const uint16_t kSprFormat = 0x3553; // "S5"
-
 void Game::loadDialogueFrameSprite() {
 	free(_dialogueFrameSpriteData);
 	_dialogueFrameSpriteData = nullptr;
@@ -73,7 +71,7 @@ void Game::loadDialogueSprite(int set) {
 		return;
 	}
 	const uint16_t format = f->readUint16LE();
-	if (format != kSprFormat) {
+	if (format != kSprFileFormat) {
 		error("Invalid spr format %X", format);
 	}
 	// Only the first motion is read.

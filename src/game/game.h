@@ -353,7 +353,7 @@ public:
 	char _currentSceneWgp[128] = {};
 	char _nextSceneScn[128] = {};
 	char _currentSceneScn[128] = {};
-	int _bagPosX = 585, _bagPosY = 23;
+	int _bagPosX = kBagDefaultX, _bagPosY = kBagDefaultY;
 	SceneObject *_sortedSceneObjectsTable[NUM_SCENE_OBJECTS] = {};
 	SceneObject _sceneObjectsTable[NUM_SCENE_OBJECTS] = {};
 	int _sceneObjectsCount = 0;

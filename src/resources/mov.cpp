@@ -79,7 +79,7 @@ static void tagVariable(File *f, SceneObject *o) {
 	if (f->ioErr()) {
 		return; // cut short: the file is refused
 	}
-	KV_CHECK(var >= 0 && var < 10);
+	KV_CHECK_TEXT(var >= 0 && var < kObjectVarsCount, "var >= 0 && var < 10");
 	o->varsTable[var] = value;
 }
 
@@ -154,7 +154,8 @@ void MovReader::readBoxes() {
 		}
 		const int i = group - 1;
 		const int j = (i >= 0 && i < NUM_BOXES) ? g._boxesCountTable[i] : 0;
-		KV_CHECK(i >= 0 && i < NUM_BOXES && j >= 0 && j < 10);
+		KV_CHECK_TEXT(i >= 0 && i < NUM_BOXES && j >= 0 && j < kBoxesPerGroup,
+					  "i >= 0 && i < NUM_BOXES && j >= 0 && j < 10");
 		Box &b = g._boxesTable[i][j];
 		b.state = f->readByte();
 		b.x1 = readInt16(f);

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static const uint16_t kSprFormat = 0x3553; // "S5"
-
 // A packed stream of one transparent pixel: a frame whose own data is
 // unusable gets this instead, so that every frame of the table can be
 // unpacked and drawn (as nothing) without a test for null.
@@ -131,7 +129,7 @@ void Game::loadSPR(const char *name, SceneAnimation *anim) {
 		return;
 	}
 	const uint16_t format = f->readUint16LE();
-	if (format != kSprFormat) {
+	if (format != kSprFileFormat) {
 		error("Invalid spr format %X", format);
 	}
 	// Loaders run after allocateBuffers; one that runs before still gets its
