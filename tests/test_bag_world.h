@@ -232,12 +232,14 @@ inline std::vector<uint8_t> paletteBytes(const Picture &p) {
 	return b;
 }
 
-// The screen against the expected pixels; on a difference the message says
+// Screen pixels against the expected ones; on a difference the message says
 // how many pixels differ and the rectangle around them, and both pictures
 // are written out as PPM files.
-inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
+inline ::testing::AssertionResult samePixels(const std::vector<uint32_t> &ours,
 											 const std::vector<uint32_t> &expected, const std::string &name) {
-	const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
+	if (ours.size() != expected.size()) {
+		return ::testing::AssertionFailure() << name << ": " << ours.size() << " pixels";
+	}
 	int count = 0, x0 = 640, y0 = 480, x1 = -1, y1 = -1;
 	for (int i = 0; i < 640 * 480; ++i) {
 		if (ours[i] != expected[i]) {
@@ -257,6 +259,12 @@ inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
 	return ::testing::AssertionFailure()
 		   << name << ": " << count << " pixels differ within (" << x0 << ", " << y0 << ") - (" << x1 << ", "
 		   << y1 << "); pictures in " << base << "-{ours,expected}.ppm";
+}
+
+// The headless platform's screen against the expected pixels (samePixels).
+inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
+											 const std::vector<uint32_t> &expected, const std::string &name) {
+	return samePixels(stub.screenPixels(), expected, name);
 }
 
 // Input for a test: a key goes down once present pictures have been shown

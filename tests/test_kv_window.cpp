@@ -176,8 +176,7 @@ TEST(KvtoolRender, ComposesWhatTheGameShows) {
 	testing::internal::GetCapturedStderr();
 	EXPECT_STREQ(g._currentSceneScn, "YARD.SCN");
 	std::vector<unsigned char> expected;
-	for (int i = 0; i < 640 * 480; ++i) {
-		const uint32_t p = stub._screen._pixels[i];
+	for (uint32_t p : stub.screenPixels()) {
 		expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
 	}
 	g.tearDown();

@@ -108,7 +108,7 @@ std::vector<std::vector<uint32_t>> picturesShown(const DataDir &world, int count
 	std::vector<std::vector<uint32_t>> shown;
 	std::function<void(SystemStub_Headless &)> keep = [&](SystemStub_Headless &s) {
 		if (s._presentCount > kTitlePresents) {
-			shown.emplace_back(s._screen._pixels, s._screen._pixels + kScreenWidth * kScreenHeight);
+			shown.push_back(s.screenPixels());
 		}
 		if (int(shown.size()) == count) {
 			s._quitRequested = true;

@@ -196,7 +196,7 @@ public:
 		return true;
 	}
 	// The full screen and the halved picture the run ended on.
-	const uint32_t *full() const { return _shot.empty() ? _stub._screen._pixels : _shot.data(); }
+	std::vector<uint32_t> full() const { return _shot.empty() ? _stub.screenPixels() : _shot; }
 	const uint32_t *halved() const { return _halfShot.empty() ? _stub._halfFrame.data() : _halfShot.data(); }
 
 private:
@@ -206,7 +206,7 @@ private:
 	void watchPicture(SystemStub_Headless &s) {
 		const int shown = s._presentCount - _framePresents;
 		if (_shot.empty() && _used + shown >= _frames) {
-			_shot.assign(s._screen._pixels, s._screen._pixels + kScreenWidth * kScreenHeight);
+			_shot = s.screenPixels();
 			_halfShot = s._halfFrame;
 		}
 		if (!_shot.empty() && shown >= 2) {
@@ -226,7 +226,7 @@ private:
 
 bool writePicture(const RenderRequest &req, const FrameCounter &counter) {
 	const RgbaImage img = req.half ? imageFromScreen(counter.halved(), kScreenWidth / 2, kScreenHeight / 2)
-								   : imageFromScreen(counter.full(), kScreenWidth, kScreenHeight);
+								   : imageFromScreen(counter.full().data(), kScreenWidth, kScreenHeight);
 	if (!writePng(req.out, img)) {
 		fprintf(stderr, "kvtool render: '%s': cannot write\n", req.out);
 		return false;

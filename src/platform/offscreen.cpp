@@ -117,6 +117,20 @@ void Offscreen::convertIndices() {
 	_indexed = false;
 }
 
+void Offscreen::readPixels(uint32_t *dst) const {
+	const int n = _screenW * _screenH;
+	if (n == 0) {
+		return;
+	}
+	if (!_indexed) {
+		memcpy(dst, _pixels, size_t(n) * sizeof(uint32_t));
+		return;
+	}
+	for (int i = 0; i < n; ++i) {
+		dst[i] = _indexPalette[_indices[i]];
+	}
+}
+
 void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 	if (!beginBlit(nullptr, x, y, w, h)) {
 		return;

@@ -138,7 +138,7 @@ public:
 	static ::testing::AssertionResult screenMatches(const std::vector<uint32_t> &expected,
 													const SystemStub_Headless &stub,
 													const std::string &name) {
-		const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
+		const std::vector<uint32_t> ours = stub.screenPixels();
 		if (ours == expected) {
 			return ::testing::AssertionSuccess();
 		}
