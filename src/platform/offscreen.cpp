@@ -150,48 +150,58 @@ void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 	}
 }
 
+// One row of a sprite as indices; index 0 keeps what is there when the
+// sprite is transparent.
+static inline void copyIndexRow(const uint8_t *src, uint8_t *dst, int w, bool transparent) {
+	if (!transparent) {
+		memcpy(dst, src, w);
+		return;
+	}
+	for (int j = 0; j < w; ++j) {
+		dst[j] = src[j] ? src[j] : dst[j];
+	}
+}
+
+static inline void copyTransparentRow(const uint8_t *__restrict src, const uint32_t *__restrict pal,
+									  uint32_t *__restrict dst, int w) {
+	for (int j = 0; j < w; ++j) {
+		if (src[j] != 0) {
+			dst[j] = pal[src[j]];
+		}
+	}
+}
+
+// Four pixels a step: fewer instructions a pixel than one at a time.
+static inline void copyOpaqueRow(const uint8_t *__restrict src, const uint32_t *__restrict pal,
+								 uint32_t *__restrict dst, int w) {
+	int j = 0;
+	for (; j + 4 <= w; j += 4) {
+		const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];
+		dst[j] = a;
+		dst[j + 1] = b;
+		dst[j + 2] = c;
+		dst[j + 3] = d;
+	}
+	for (; j < w; ++j) {
+		dst[j] = pal[src[j]];
+	}
+}
+
 void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
 	if (!beginBlit("copyRect", x, y, w, h)) {
 		return;
 	}
+	const bool toIndices = drawsIndices(x, y, w, h, !transparent);
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
-	if (drawsIndices(x, y, w, h, !transparent)) {
-		for (int i = 0; i < h; ++i) {
-			const uint8_t *src = buf + i * pitch;
-			uint8_t *dst = _indices + (y + h - 1 - i) * _screenW + x;
-			if (!transparent) {
-				memcpy(dst, src, w);
-				continue;
-			}
-			for (int j = 0; j < w; ++j) {
-				dst[j] = src[j] ? src[j] : dst[j];
-			}
-		}
-		return;
-	}
-	const uint32_t *__restrict pal = _palette;
 	for (int i = 0; i < h; ++i) {
-		const uint8_t *__restrict src = buf + i * pitch;
-		uint32_t *__restrict dst = _pixels + (y + h - 1 - i) * _screenW + x;
-		if (transparent) {
-			for (int j = 0; j < w; ++j) {
-				if (src[j] != 0) {
-					dst[j] = pal[src[j]];
-				}
-			}
+		const uint8_t *src = buf + i * pitch;
+		const int at = (y + h - 1 - i) * _screenW + x;
+		if (toIndices) {
+			copyIndexRow(src, _indices + at, w, transparent);
+		} else if (transparent) {
+			copyTransparentRow(src, _palette, _pixels + at, w);
 		} else {
-			// Four pixels a step: fewer instructions a pixel than one at a time.
-			int j = 0;
-			for (; j + 4 <= w; j += 4) {
-				const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];
-				dst[j] = a;
-				dst[j + 1] = b;
-				dst[j + 2] = c;
-				dst[j + 3] = d;
-			}
-			for (; j < w; ++j) {
-				dst[j] = pal[src[j]];
-			}
+			copyOpaqueRow(src, _palette, _pixels + at, w);
 		}
 	}
 }
