@@ -55,6 +55,15 @@ uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr, size_t store
 
 static const size_t kBlockHeadSize = 4; // the checksum and the first control word
 
+// A long match's operand M = offset high bits (5) | length (3) | offset low
+// bits (8): the distance back, and the length, or 0 when a length byte
+// follows.
+static inline void decodeLongMatch(uint32_t m, size_t *dist, size_t *len) {
+	*dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+	const size_t code = (m >> 8) & 7;
+	*len = code != 0 ? code + 2 : 0;
+}
+
 static inline uint16_t rotateRight(uint16_t v, int n) {
 	return uint16_t((v >> n) | (v << (16 - n)));
 }
@@ -214,11 +223,8 @@ BlockEnd BlockDecoder::runFast() {
 		if (fastBit()) {
 			const uint32_t m = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
 			in += 2;
-			dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-			len = (m >> 8) & 7;
-			if (len != 0) {
-				len += 2;
-			} else {
+			decodeLongMatch(m, &dist, &len);
+			if (len == 0) {
 				const int b = *in++;
 				switch (b) {
 				case 0: return kEndOfStream;
@@ -289,17 +295,13 @@ bool BlockDecoder::runCheckedToken() {
 		return fail(kUnpackTruncated);
 	}
 	if (kind == 1) {
-		// Long match: M = offset high bits (5) | length (3) | offset low bits (8).
 		const int lo = byte(), hi = byte();
 		if (hi < 0) {
 			return fail(kUnpackTruncated);
 		}
-		const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
-		const size_t dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-		size_t len = (m >> 8) & 7;
-		if (len != 0) {
-			len += 2;
-		} else {
+		size_t dist, len;
+		decodeLongMatch(uint32_t(lo) | (uint32_t(hi) << 8), &dist, &len);
+		if (len == 0) {
 			const int b = byte();
 			switch (b) {
 			case -1: return fail(kUnpackTruncated);
