@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -403,16 +404,32 @@ TEST(KvWindow, TappedReturnPassesTheTitlesInEveryRun) {
 	}
 }
 
+// kv on the still world, in a window on a display of its own.
+struct StillWorldWindow {
+	DataDir world;
+	TempDir dir;
+	XvfbDisplay display;
+	std::unique_ptr<KvInWindow> kv;
+
+	::testing::AssertionResult start() {
+		writeStillWorld(world);
+		if (!display.ok()) {
+			return ::testing::AssertionFailure() << "Xvfb did not start";
+		}
+		kv.reset(new KvInWindow(display.name(), world.path(), dir.path() + "/kv.log"));
+		if (kv->window().empty()) {
+			return ::testing::AssertionFailure() << "no window of kv appeared";
+		}
+		return ::testing::AssertionSuccess();
+	}
+};
+
 // Without input focus the game stands still, but closing it still works.
 TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
 	REQUIRE_WINDOW_TOOLS();
-	DataDir world;
-	writeStillWorld(world);
-	TempDir dir;
-	XvfbDisplay display;
-	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
-	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
+	StillWorldWindow w;
+	ASSERT_TRUE(w.start());
+	KvInWindow &kv = *w.kv;
 	kv.xdotool("windowfocus --sync " + kv.window());
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	const ProcessResult root = kv.xdotool("search --maxdepth 0 ''");
@@ -430,14 +447,10 @@ TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
 // kv ends, it does not wait for the server for ever.
 TEST(KvWindow, LostDisplayEndsKv) {
 	REQUIRE_WINDOW_TOOLS();
-	DataDir world;
-	writeStillWorld(world);
-	TempDir dir;
-	XvfbDisplay display;
-	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
-	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
-	display.stop();
+	StillWorldWindow w;
+	ASSERT_TRUE(w.start());
+	KvInWindow &kv = *w.kv;
+	w.display.stop();
 	int status = -1;
 	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv went on after its display was gone";
 	EXPECT_NE(status, 0);
