@@ -72,8 +72,9 @@ void usage() {
 			kRssGrowthLimitKb / 1024, kHeapGrowthLimitBytes / 1048576);
 }
 
+// Every option takes a value, the word after it.
 bool parseOptions(int argc, char **argv, Options &o) {
-	for (int i = 1; i < argc; ++i) {
+	for (int i = 1; i < argc; i += 2) {
 		const std::string a = argv[i];
 		const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
 		char *end = nullptr;
@@ -92,7 +93,6 @@ bool parseOptions(int argc, char **argv, Options &o) {
 		if (!end || *end || o.frames < 1 || o.jobs < 1 || o.jobs > 256) {
 			return false;
 		}
-		++i;
 	}
 	return true;
 }
