@@ -171,37 +171,38 @@ static inline void copyTransparentRow(const uint8_t *__restrict src, const uint3
 	}
 }
 
-// Four pixels a step: fewer instructions a pixel than one at a time.
-static inline void copyOpaqueRow(const uint8_t *__restrict src, const uint32_t *__restrict pal,
-								 uint32_t *__restrict dst, int w) {
-	int j = 0;
-	for (; j + 4 <= w; j += 4) {
-		const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];
-		dst[j] = a;
-		dst[j + 1] = b;
-		dst[j + 2] = c;
-		dst[j + 3] = d;
-	}
-	for (; j < w; ++j) {
-		dst[j] = pal[src[j]];
-	}
-}
-
 void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
 	if (!beginBlit("copyRect", x, y, w, h)) {
 		return;
 	}
-	const bool toIndices = drawsIndices(x, y, w, h, !transparent);
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
+	if (drawsIndices(x, y, w, h, !transparent)) {
+		for (int i = 0; i < h; ++i) {
+			copyIndexRow(buf + i * pitch, _indices + (y + h - 1 - i) * _screenW + x, w, transparent);
+		}
+		return;
+	}
+	const uint32_t *__restrict pal = _palette;
 	for (int i = 0; i < h; ++i) {
-		const uint8_t *src = buf + i * pitch;
-		const int at = (y + h - 1 - i) * _screenW + x;
-		if (toIndices) {
-			copyIndexRow(src, _indices + at, w, transparent);
-		} else if (transparent) {
-			copyTransparentRow(src, _palette, _pixels + at, w);
+		const uint8_t *__restrict src = buf + i * pitch;
+		uint32_t *__restrict dst = _pixels + (y + h - 1 - i) * _screenW + x;
+		if (transparent) {
+			copyTransparentRow(src, pal, dst, w);
 		} else {
-			copyOpaqueRow(src, _palette, _pixels + at, w);
+			// Four pixels a step: fewer instructions a pixel than one at a time.
+			// The loop stays here: in a function of its own the compiler made
+			// slower code of it (a full-screen copy took half as long again).
+			int j = 0;
+			for (; j + 4 <= w; j += 4) {
+				const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];
+				dst[j] = a;
+				dst[j + 1] = b;
+				dst[j + 2] = c;
+				dst[j + 3] = d;
+			}
+			for (; j < w; ++j) {
+				dst[j] = pal[src[j]];
+			}
 		}
 	}
 }

@@ -34,6 +34,10 @@
 #include <cstdint>
 
 class Offscreen {
+	// _screenW x _screenH pixels, rows one after another, unless indexed. The
+	// first member, as the drawing loops read it most.
+	uint32_t *_pixels = nullptr;
+
 public:
 	static const int kMaxBlitRects = 50;
 	// The tiles of the half-size surface whose changes halveInto reports.
@@ -112,7 +116,6 @@ private:
 	// The full refresh as one whole-screen dirty rectangle.
 	void takeFullRefresh();
 
-	uint32_t *_pixels = nullptr; // _screenW x _screenH pixels, rows one after another, unless indexed
 	uint32_t _rbMask = 0x00FF00FF, _gMask = 0x0000FF00;
 	uint8_t *_indices = nullptr; // an indexed screen's palette indices, or null
 	bool _indexed = false;       // the screen is _indices in _indexPalette

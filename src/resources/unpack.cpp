@@ -56,12 +56,13 @@ uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr, size_t store
 static const size_t kBlockHeadSize = 4; // the checksum and the first control word
 
 // A long match's operand M = offset high bits (5) | length (3) | offset low
-// bits (8): the distance back, and the length, or 0 when a length byte
-// follows.
-static inline void decodeLongMatch(uint32_t m, size_t *dist, size_t *len) {
-	*dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-	const size_t code = (m >> 8) & 7;
-	*len = code != 0 ? code + 2 : 0;
+// bits (8): the distance back, and the length code (the length less 2, or 0
+// when a length byte follows).
+static inline size_t longMatchDistance(uint32_t m) {
+	return 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+}
+static inline size_t longMatchLengthCode(uint32_t m) {
+	return (m >> 8) & 7;
 }
 
 static inline uint16_t rotateRight(uint16_t v, int n) {
@@ -223,8 +224,11 @@ BlockEnd BlockDecoder::runFast() {
 		if (fastBit()) {
 			const uint32_t m = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
 			in += 2;
-			decodeLongMatch(m, &dist, &len);
-			if (len == 0) {
+			dist = longMatchDistance(m);
+			len = longMatchLengthCode(m);
+			if (len != 0) {
+				len += 2;
+			} else {
 				const int b = *in++;
 				switch (b) {
 				case 0: return kEndOfStream;
@@ -299,9 +303,12 @@ bool BlockDecoder::runCheckedToken() {
 		if (hi < 0) {
 			return fail(kUnpackTruncated);
 		}
-		size_t dist, len;
-		decodeLongMatch(uint32_t(lo) | (uint32_t(hi) << 8), &dist, &len);
-		if (len == 0) {
+		const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
+		const size_t dist = longMatchDistance(m);
+		size_t len = longMatchLengthCode(m);
+		if (len != 0) {
+			len += 2;
+		} else {
 			const int b = byte();
 			switch (b) {
 			case -1: return fail(kUnpackTruncated);
