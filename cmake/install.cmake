@@ -3,6 +3,12 @@
 # again. The icons are drawn at build time by kv-sample-build.
 
 set(KV_APP_ID io.github.kvengine.kv)
+# The date of this version's release, beside project()'s version in the
+# manual pages and the metainfo.
+set(KV_RELEASE_DATE 2026-12-22)
+foreach(page kv.6 kvtool.1 ${KV_APP_ID}.metainfo.xml)
+  configure_file(dist/${page}.in ${CMAKE_BINARY_DIR}/dist/${page} @ONLY)
+endforeach()
 set(KV_ICON_SIZES 48 64 128)
 
 set(KV_ICON_FILES)
@@ -36,10 +42,10 @@ include(\"${CMAKE_SOURCE_DIR}/cmake/record_made_dirs.cmake\")")
 
 install(TARGETS kv DESTINATION ${KV_INSTALL_GAMEBINDIR})
 install(TARGETS kvtool DESTINATION ${KV_INSTALL_GAMEBINDIR})
-install(FILES dist/kvtool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES dist/kv.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/dist/kvtool.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/dist/kv.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES dist/${KV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES dist/${KV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${KV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${KV_ICON_SIZES})
   install(FILES ${CMAKE_BINARY_DIR}/icons/${size}x${size}/${KV_APP_ID}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -72,8 +72,9 @@ void usage() {
 			kRssGrowthLimitKb / 1024, kHeapGrowthLimitBytes / 1048576);
 }
 
+// Every option takes a value, the word after it.
 bool parseOptions(int argc, char **argv, Options &o) {
-	for (int i = 1; i < argc; ++i) {
+	for (int i = 1; i < argc; i += 2) {
 		const std::string a = argv[i];
 		const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
 		char *end = nullptr;
@@ -92,7 +93,6 @@ bool parseOptions(int argc, char **argv, Options &o) {
 		if (!end || *end || o.frames < 1 || o.jobs < 1 || o.jobs > 256) {
 			return false;
 		}
-		++i;
 	}
 	return true;
 }
@@ -110,39 +110,46 @@ void writeFigures(std::ostream &out, const char *when, const ProcessFigures &p) 
 		<< when << ".heapBytes " << p.heapBytes << "\n";
 }
 
+// The counters of a child's report, and the line of each in the totals
+// (null: not among them).
+const struct {
+	const char *name;
+	long SoakCounts::*count;
+	const char *total;
+} kCounters[] = {
+	{"frames", &SoakCounts::frames, nullptr},
+	{"pictures", &SoakCounts::pictures, nullptr},
+	{"polls", &SoakCounts::polls, nullptr},
+	{"games", &SoakCounts::games, "games started"},
+	{"gamesEnded", &SoakCounts::gamesEnded, "games played to their end"},
+	{"quits", &SoakCounts::quits, "games quit"},
+	{"sceneExits", &SoakCounts::sceneExits, "scenes left by an exit"},
+	{"sceneLoads", &SoakCounts::sceneLoads, "scenes entered by a load"},
+	{"dialogues", &SoakCounts::dialogues, "dialogues"},
+	{"linesSaid", &SoakCounts::linesSaid, "dialogue lines said"},
+	{"keysGiven", &SoakCounts::keysGiven, "keys given by the keeper"},
+	{"bagOpenings", &SoakCounts::bagOpenings, "bag openings"},
+	{"bagClicks", &SoakCounts::bagClicks, "clicks in the bag"},
+	{"saves", &SoakCounts::saves, "saves"},
+	{"savesMissing", &SoakCounts::savesMissing, nullptr},
+	{"loads", &SoakCounts::loads, "loads"},
+	{"loadsOfEmptySlots", &SoakCounts::loadsOfEmptySlots, "loads of an empty slot"},
+	{"slotSteps", &SoakCounts::slotSteps, "slot steps (Page Up, Page Down)"},
+	{"movies", &SoakCounts::movies, "movies"},
+	{"moviesSkipped", &SoakCounts::moviesSkipped, "movies skipped"},
+	{"gameOvers", &SoakCounts::gameOvers, "game overs"},
+	{"restarts", &SoakCounts::restarts, "Returns at a game over"},
+	{"lampsLit", &SoakCounts::lampsLit, "lamps lit"},
+	{"lifeBarToggles", &SoakCounts::lifeBarToggles, "life bar toggles"},
+	{"clicks", &SoakCounts::clicks, "mouse clicks"},
+	{"mouseMoves", &SoakCounts::mouseMoves, "mouse moves"},
+	{"chords", &SoakCounts::chords, "chords of random keys"},
+	{"mostOpenFds", &SoakCounts::mostOpenFds, nullptr},
+};
+
 void writeCounts(std::ostream &out, const SoakCounts &c) {
-	const std::pair<const char *, long> counts[] = {
-		{"frames", c.frames},
-		{"pictures", c.pictures},
-		{"polls", c.polls},
-		{"games", c.games},
-		{"gamesEnded", c.gamesEnded},
-		{"quits", c.quits},
-		{"sceneExits", c.sceneExits},
-		{"sceneLoads", c.sceneLoads},
-		{"dialogues", c.dialogues},
-		{"linesSaid", c.linesSaid},
-		{"keysGiven", c.keysGiven},
-		{"bagOpenings", c.bagOpenings},
-		{"bagClicks", c.bagClicks},
-		{"saves", c.saves},
-		{"savesMissing", c.savesMissing},
-		{"loads", c.loads},
-		{"loadsOfEmptySlots", c.loadsOfEmptySlots},
-		{"slotSteps", c.slotSteps},
-		{"movies", c.movies},
-		{"moviesSkipped", c.moviesSkipped},
-		{"gameOvers", c.gameOvers},
-		{"restarts", c.restarts},
-		{"lampsLit", c.lampsLit},
-		{"lifeBarToggles", c.lifeBarToggles},
-		{"clicks", c.clicks},
-		{"mouseMoves", c.mouseMoves},
-		{"chords", c.chords},
-		{"mostOpenFds", c.mostOpenFds},
-	};
-	for (const auto &kv : counts) {
-		out << kv.first << " " << kv.second << "\n";
+	for (const auto &k : kCounters) {
+		out << k.name << " " << c.*k.count << "\n";
 	}
 	for (const auto &kv : c.sceneFrames) {
 		out << "scene:" << kv.first << " " << kv.second << "\n";
@@ -250,77 +257,83 @@ double mb(double kb) {
 	return kb / 1024;
 }
 
-// One child's figures; whether they hold a finding.
-bool judgeChild(const Report &r, const ErrorLog &log, int status) {
-	bool finding = false;
+// What a child did and how its memory and files went.
+void printFigures(const Report &r) {
 	const double frames = r.count("frames") ? r.at("frames") : 0;
-	if (!r.empty()) {
-		const double wall = r.at("wallSeconds");
-		printf("seed %.0f: %.0f frames (%.0f pictures) in %.1f s wall, %.1f s CPU, %.0f frames/s\n",
-			   r.at("seed"), frames, r.at("pictures"), wall, r.at("cpuSeconds"),
-			   wall > 0 ? frames / wall : 0);
-		printf("  RSS %.1f MB at the start, %.1f after the warm-up, %.1f at the end (peak %.1f)\n",
-			   mb(r.at("start.rssKb")), mb(r.at("warm.rssKb")), mb(r.at("end.rssKb")),
-			   mb(r.at("end.peakRssKb")));
-		printf("  RSS by tenths of the run:");
-		for (int i = 0; r.count("tenth." + std::to_string(i) + ".rssKb"); ++i) {
-			printf(" %.1f", mb(r.at("tenth." + std::to_string(i) + ".rssKb")));
+	const double wall = r.at("wallSeconds");
+	printf("seed %.0f: %.0f frames (%.0f pictures) in %.1f s wall, %.1f s CPU, %.0f frames/s\n", r.at("seed"),
+		   frames, r.at("pictures"), wall, r.at("cpuSeconds"), wall > 0 ? frames / wall : 0);
+	printf("  RSS %.1f MB at the start, %.1f after the warm-up, %.1f at the end (peak %.1f)\n",
+		   mb(r.at("start.rssKb")), mb(r.at("warm.rssKb")), mb(r.at("end.rssKb")), mb(r.at("end.peakRssKb")));
+	printf("  RSS by tenths of the run:");
+	for (int i = 0; r.count("tenth." + std::to_string(i) + ".rssKb"); ++i) {
+		printf(" %.1f", mb(r.at("tenth." + std::to_string(i) + ".rssKb")));
+	}
+	printf("\n");
+	printf("  heap %.2f MB at the start, %.2f after the warm-up, %.2f at the end\n",
+		   r.at("start.heapBytes") / 1048576, r.at("warm.heapBytes") / 1048576,
+		   r.at("end.heapBytes") / 1048576);
+	printf("  open files %.0f at the start, %.0f at the end, at most %.0f while playing\n", r.at("start.fds"),
+		   r.at("end.fds"), r.at("mostOpenFds"));
+	printf("  frames in");
+	for (const auto &kv : r) {
+		if (kv.first.rfind("scene:", 0) == 0) {
+			printf(" %s %.0f", kv.first.c_str() + 6, kv.second);
 		}
-		printf("\n");
-		printf("  heap %.2f MB at the start, %.2f after the warm-up, %.2f at the end\n",
-			   r.at("start.heapBytes") / 1048576, r.at("warm.heapBytes") / 1048576,
-			   r.at("end.heapBytes") / 1048576);
-		printf("  open files %.0f at the start, %.0f at the end, at most %.0f while playing\n",
-			   r.at("start.fds"), r.at("end.fds"), r.at("mostOpenFds"));
-		printf("  frames in");
-		for (const auto &kv : r) {
-			if (kv.first.rfind("scene:", 0) == 0) {
-				printf(" %s %.0f", kv.first.c_str() + 6, kv.second);
-			}
-		}
-		printf("\n  %.0f games (%.0f to the end, %.0f quit), %.0f exits, %.0f dialogues, %.0f bag openings, "
-			   "%.0f saves, %.0f loads (%.0f of empty slots), %.0f movies (%.0f skipped), %.0f game overs\n",
-			   r.at("games"), r.at("gamesEnded"), r.at("quits"), r.at("sceneExits"), r.at("dialogues"),
-			   r.at("bagOpenings"), r.at("saves"), r.at("loads"), r.at("loadsOfEmptySlots"), r.at("movies"),
-			   r.at("moviesSkipped"), r.at("gameOvers"));
-		const double rssGrowth = r.at("end.rssKb") - r.at("warm.rssKb");
-		const double heapGrowth = r.at("end.heapBytes") - r.at("warm.heapBytes");
-		if (r.at("end.fds") != r.at("start.fds")) {
-			printf("  FINDING: %.0f open files more at the end than at the start\n",
-				   r.at("end.fds") - r.at("start.fds"));
-			finding = true;
-		}
-		if (rssGrowth > kRssGrowthLimitKb) {
-			printf("  FINDING: resident memory grew by %.1f MB after the warm-up (limit %.0f MB)\n",
-				   mb(rssGrowth), mb(kRssGrowthLimitKb));
-			finding = true;
-		}
-		if (heapGrowth > kHeapGrowthLimitBytes) {
-			printf("  FINDING: the heap grew by %.2f MB after the warm-up (limit %.2f MB)\n",
-				   heapGrowth / 1048576, kHeapGrowthLimitBytes / 1048576.0);
-			finding = true;
-		}
-		printf("  heap at the first frame of a scene, the first and the last time after the warm-up:");
-		for (const auto &kv : r) {
-			if (kv.first.rfind("entryHeap.first:", 0) == 0) {
-				const std::string scene = kv.first.substr(16);
-				const double last = r.at("entryHeap.last:" + scene);
-				printf(" %s %.2f -> %.2f MB,", scene.c_str(), kv.second / 1048576, last / 1048576);
-				if (last - kv.second > kHeapGrowthLimitBytes) {
-					printf(" FINDING: grew beyond %.2f MB,", kHeapGrowthLimitBytes / 1048576.0);
-					finding = true;
-				}
-			}
-		}
-		printf("\n");
-		if (r.at("savesMissing") > 0) {
-			printf("  FINDING: %.0f saves left no file\n", r.at("savesMissing"));
-			finding = true;
-		}
-	} else {
-		printf("a child left no report\n");
+	}
+	printf("\n  %.0f games (%.0f to the end, %.0f quit), %.0f exits, %.0f dialogues, %.0f bag openings, "
+		   "%.0f saves, %.0f loads (%.0f of empty slots), %.0f movies (%.0f skipped), %.0f game overs\n",
+		   r.at("games"), r.at("gamesEnded"), r.at("quits"), r.at("sceneExits"), r.at("dialogues"),
+		   r.at("bagOpenings"), r.at("saves"), r.at("loads"), r.at("loadsOfEmptySlots"), r.at("movies"),
+		   r.at("moviesSkipped"), r.at("gameOvers"));
+}
+
+// Files left open and memory grown after the warm-up, in the whole process.
+bool judgeGrowth(const Report &r) {
+	bool finding = false;
+	const double rssGrowth = r.at("end.rssKb") - r.at("warm.rssKb");
+	const double heapGrowth = r.at("end.heapBytes") - r.at("warm.heapBytes");
+	if (r.at("end.fds") != r.at("start.fds")) {
+		printf("  FINDING: %.0f open files more at the end than at the start\n",
+			   r.at("end.fds") - r.at("start.fds"));
 		finding = true;
 	}
+	if (rssGrowth > kRssGrowthLimitKb) {
+		printf("  FINDING: resident memory grew by %.1f MB after the warm-up (limit %.0f MB)\n",
+			   mb(rssGrowth), mb(kRssGrowthLimitKb));
+		finding = true;
+	}
+	if (heapGrowth > kHeapGrowthLimitBytes) {
+		printf("  FINDING: the heap grew by %.2f MB after the warm-up (limit %.2f MB)\n",
+			   heapGrowth / 1048576, kHeapGrowthLimitBytes / 1048576.0);
+		finding = true;
+	}
+	return finding;
+}
+
+// The heap each time a scene is entered: it must not grow from the first
+// time after the warm-up to the last.
+bool judgeSceneEntryHeap(const Report &r) {
+	bool finding = false;
+	printf("  heap at the first frame of a scene, the first and the last time after the warm-up:");
+	for (const auto &kv : r) {
+		if (kv.first.rfind("entryHeap.first:", 0) == 0) {
+			const std::string scene = kv.first.substr(16);
+			const double last = r.at("entryHeap.last:" + scene);
+			printf(" %s %.2f -> %.2f MB,", scene.c_str(), kv.second / 1048576, last / 1048576);
+			if (last - kv.second > kHeapGrowthLimitBytes) {
+				printf(" FINDING: grew beyond %.2f MB,", kHeapGrowthLimitBytes / 1048576.0);
+				finding = true;
+			}
+		}
+	}
+	printf("\n");
+	return finding;
+}
+
+// How the child ended and what the engine said on its way.
+bool judgeEnd(const ErrorLog &log, int status) {
+	bool finding = false;
 	if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) {
 		printf("  FINDING: the child ended with %s %d\n", WIFSIGNALED(status) ? "signal" : "status",
 			   WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
@@ -345,31 +358,23 @@ bool judgeChild(const Report &r, const ErrorLog &log, int status) {
 	return finding;
 }
 
-const char *const kCountNames[][2] = {
-	{"games", "games started"},
-	{"gamesEnded", "games played to their end"},
-	{"quits", "games quit"},
-	{"sceneExits", "scenes left by an exit"},
-	{"sceneLoads", "scenes entered by a load"},
-	{"dialogues", "dialogues"},
-	{"linesSaid", "dialogue lines said"},
-	{"keysGiven", "keys given by the keeper"},
-	{"bagOpenings", "bag openings"},
-	{"bagClicks", "clicks in the bag"},
-	{"saves", "saves"},
-	{"loads", "loads"},
-	{"loadsOfEmptySlots", "loads of an empty slot"},
-	{"slotSteps", "slot steps (Page Up, Page Down)"},
-	{"movies", "movies"},
-	{"moviesSkipped", "movies skipped"},
-	{"gameOvers", "game overs"},
-	{"restarts", "Returns at a game over"},
-	{"lampsLit", "lamps lit"},
-	{"lifeBarToggles", "life bar toggles"},
-	{"clicks", "mouse clicks"},
-	{"mouseMoves", "mouse moves"},
-	{"chords", "chords of random keys"},
-};
+// One child's figures; whether they hold a finding.
+bool judgeChild(const Report &r, const ErrorLog &log, int status) {
+	bool finding = false;
+	if (r.empty()) {
+		printf("a child left no report\n");
+		finding = true;
+	} else {
+		printFigures(r);
+		finding |= judgeGrowth(r);
+		finding |= judgeSceneEntryHeap(r);
+		if (r.at("savesMissing") > 0) {
+			printf("  FINDING: %.0f saves left no file\n", r.at("savesMissing"));
+			finding = true;
+		}
+	}
+	return judgeEnd(log, status) || finding;
+}
 
 void printTotals(const std::vector<Report> &reports) {
 	std::map<std::string, double> total;
@@ -387,8 +392,10 @@ void printTotals(const std::vector<Report> &reports) {
 		}
 	}
 	printf("What was done:\n");
-	for (const auto &n : kCountNames) {
-		printf("  %-34s %10.0f\n", n[1], total[n[0]]);
+	for (const auto &k : kCounters) {
+		if (k.total) {
+			printf("  %-34s %10.0f\n", k.total, total[k.name]);
+		}
 	}
 }
 

@@ -25,17 +25,6 @@ std::vector<uint32_t> pngPixels(const std::string &png, const TempDir &dir) {
 	return px;
 }
 
-::testing::AssertionResult samePicture(const std::vector<uint32_t> &ours,
-									   const std::vector<uint32_t> &expected, const std::string &name) {
-	SystemStub_Headless stub; // its screen only, for sameScreen
-	stub._screen.allocate(640, 480);
-	if (ours.size() != expected.size()) {
-		return ::testing::AssertionFailure() << name << ": " << ours.size() << " pixels";
-	}
-	std::copy(ours.begin(), ours.end(), stub._screen._pixels);
-	return sameScreen(stub, expected, name);
-}
-
 TEST(BagRender, TabShowsTheBagAndTheRunEndsInIt) {
 	REQUIRE_TOOL("convert", "imagemagick");
 	const BagScene scene(false, "", 585, 23);
@@ -51,7 +40,7 @@ TEST(BagRender, TabShowsTheBagAndTheRunEndsInIt) {
 	v.object = 0; // the first object the Bag section granted
 	const Canvas before = scene.sceneView(v);
 	v.lifeFrame = 2; // the third pass
-	EXPECT_TRUE(samePicture(pngPixels(png, dir), scene.bagOver(before, v).rgb(scene.room), "bag-render"));
+	EXPECT_TRUE(samePixels(pngPixels(png, dir), scene.bagOver(before, v).rgb(scene.room), "bag-render"));
 }
 
 TEST(BagRender, ABagClosedAgainLetsTheSceneGoOn) {
@@ -67,7 +56,7 @@ TEST(BagRender, ABagClosedAgainLetsTheSceneGoOn) {
 	v.objects = scene.objects;
 	v.action = 3; // three times Right: the object row, the key
 	v.object = 0;
-	EXPECT_TRUE(samePicture(pngPixels(png, dir), scene.sceneView(v).rgb(scene.room), "bag-render-closed"));
+	EXPECT_TRUE(samePixels(pngPixels(png, dir), scene.sceneView(v).rgb(scene.room), "bag-render-closed"));
 }
 
 } // namespace

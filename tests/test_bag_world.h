@@ -8,6 +8,7 @@
 #include "data_dir.h"
 #include "game_rig.h"
 #include "global_files.h"
+#include "input_taps.h"
 #include "mov.h"
 #include "picture.h"
 #include "platform/systemstub_headless.h"
@@ -232,61 +233,6 @@ inline std::vector<uint8_t> paletteBytes(const Picture &p) {
 	return b;
 }
 
-// The screen against the expected pixels; on a difference the message says
-// how many pixels differ and the rectangle around them, and both pictures
-// are written out as PPM files.
-inline ::testing::AssertionResult sameScreen(const SystemStub_Headless &stub,
-											 const std::vector<uint32_t> &expected, const std::string &name) {
-	const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
-	int count = 0, x0 = 640, y0 = 480, x1 = -1, y1 = -1;
-	for (int i = 0; i < 640 * 480; ++i) {
-		if (ours[i] != expected[i]) {
-			++count;
-			x0 = std::min(x0, i % 640);
-			x1 = std::max(x1, i % 640);
-			y0 = std::min(y0, i / 640);
-			y1 = std::max(y1, i / 640);
-		}
-	}
-	if (count == 0) {
-		return ::testing::AssertionSuccess();
-	}
-	const std::string base = ::testing::TempDir() + "kv-" + name;
-	SceneWorld::writePpm(base + "-ours.ppm", ours);
-	SceneWorld::writePpm(base + "-expected.ppm", expected);
-	return ::testing::AssertionFailure()
-		   << name << ": " << count << " pixels differ within (" << x0 << ", " << y0 << ") - (" << x1 << ", "
-		   << y1 << "); pictures in " << base << "-{ours,expected}.ppm";
-}
-
-// Input for a test: a key goes down once present pictures have been shown
-// and comes up after the next one, so that the poll after present (a pass of
-// the bag, or the next frame) reads it once.
-typedef std::function<void(InputState &, bool)> KeyAction;
-
-inline void tapKey(SystemStub_Headless &stub, int present, const KeyAction &key) {
-	stub.at(present, [key](SystemStub_Headless &s) { key(s._input, true); });
-	stub.at(present + 1, [key](SystemStub_Headless &s) { key(s._input, false); });
-}
-
-inline KeyAction direction(uint8_t bit) {
-	return [bit](InputState &in, bool down) {
-		in.directionMask = down ? uint8_t(in.directionMask | bit) : uint8_t(in.directionMask & ~bit);
-	};
-}
-
-inline KeyAction leftClick(int x, int y) {
-	return [x, y](InputState &in, bool down) {
-		in.mouseX = x;
-		in.mouseY = y;
-		in.mouseLeftPressed = down;
-	};
-}
-
-inline void tabKey(InputState &in, bool down) {
-	in.tabPressed = down;
-}
-
 // A named state of a table of cases: the variables 0 .. 4, the selection
 // and the life indicator's frame.
 struct BagState {
@@ -424,13 +370,6 @@ public:
 		return c;
 	}
 };
-
-// Title pictures dismissed with Return at presents 1, 2 and 3.
-inline void passTitles(SystemStub_Headless &stub) {
-	for (int i = 1; i <= 3; ++i) {
-		stub.at(i, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
-	}
-}
 
 // A BagScene run through Game::mainLoop, with checks scheduled at chosen
 // presents; every failed check lands in problems.

@@ -199,8 +199,7 @@ TEST(DialogueMainLoop, KvtoolRenderShowsTheDialogueScreen) {
 	testing::internal::GetCapturedStderr();
 	ASSERT_EQ(dialoguePictures, 4);
 	std::vector<unsigned char> expected;
-	for (int i = 0; i < 640 * 480; ++i) {
-		const uint32_t p = stub._screen._pixels[i];
+	for (uint32_t p : stub.screenPixels()) {
 		expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
 	}
 	ASSERT_EQ(rendered.size(), expected.size());

@@ -128,7 +128,7 @@ std::vector<uint32_t> expectedDialogue(const SceneWorld &world, const Game &g, c
 
 ::testing::AssertionResult sameScreen(const std::vector<uint32_t> &expected, const SystemStub_Headless &stub,
 									  int present) {
-	return SceneWorld::screenMatches(expected, stub, "kv-dialogue-present" + std::to_string(present));
+	return sameScreen(stub, expected, "dialogue-present" + std::to_string(present));
 }
 
 TEST(DialogueScreen, FramesOfTheDialogueAndTheSceneAfterIt) {

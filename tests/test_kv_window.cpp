@@ -19,6 +19,7 @@
 #include "data_dir.h"
 #include "game_rig.h"
 #include "global_files.h"
+#include "kv_window.h"
 #include "mov.h"
 #include "oracle_tools.h"
 #include "picture.h"
@@ -41,6 +42,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -120,14 +122,6 @@ void writeRollingCartWorld(DataDir &dir) {
 const char *const kKeys = "return@1,return@2,return@3,right@10";
 const int kFrames = 30;
 
-// The pixels of a picture file as ImageMagick reads them, 3 bytes each.
-std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &dir) {
-	const std::string raw = dir.path() + "/pixels.rgb";
-	const ProcessResult r =
-		runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
-	return r.exitCode == 0 ? readFileBytes(raw) : std::vector<unsigned char>();
-}
-
 // kvtool render's picture, written to dir/render.png: halved, or full size.
 std::vector<unsigned char> render(const DataDir &world, const TempDir &dir, const char *keys, int frames,
 								  bool half) {
@@ -176,8 +170,7 @@ TEST(KvtoolRender, ComposesWhatTheGameShows) {
 	testing::internal::GetCapturedStderr();
 	EXPECT_STREQ(g._currentSceneScn, "YARD.SCN");
 	std::vector<unsigned char> expected;
-	for (int i = 0; i < 640 * 480; ++i) {
-		const uint32_t p = stub._screen._pixels[i];
+	for (uint32_t p : stub.screenPixels()) {
 		expected.insert(expected.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
 	}
 	g.tearDown();
@@ -224,150 +217,6 @@ TEST(KvtoolRender, WritesTheExpectedPictureOfAMovingScene) {
 	g.tearDown();
 	ASSERT_EQ(rendered.size(), expected.size());
 	EXPECT_TRUE(rendered == expected);
-}
-
-// kv started on an X display with SDL's X11 driver, its output in a log;
-// killed with the object if it still runs. The test process is its parent,
-// so that its end and exit status can be waited for. The X11 and D-Bus
-// libraries that SDL loads there keep blocks that the leak checker cannot
-// even name (their modules are unloaded by then), so it is off here; kv's
-// own leaks are checked on the dummy drivers (test_kv_process).
-class KvInWindow {
-public:
-	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log,
-			   const std::vector<std::string> &options = {})
-		: _display(display) {
-		// The log's folder is kv's home too, so that a save stays in there.
-		const std::string home = log.substr(0, log.rfind('/'));
-		std::vector<std::string> env = {"DISPLAY=" + display,    "SDL_VIDEODRIVER=x11",
-										"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-										"HOME=" + home,          "XDG_DATA_HOME=" + home + "/data"};
-		for (char **e = environ; *e; ++e) {
-			if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_", 4) != 0 &&
-				strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && strncmp(*e, "HOME=", 5) != 0 &&
-				strncmp(*e, "XDG_DATA_HOME=", 14) != 0) {
-				env.push_back(*e);
-			}
-		}
-		std::vector<char *> envp;
-		for (std::string &e : env) {
-			envp.push_back(&e[0]);
-		}
-		envp.push_back(nullptr);
-		std::vector<std::string> args = {KV_BINARY, "--datapath=" + dataPath};
-		args.insert(args.end(), options.begin(), options.end());
-		std::vector<char *> argv;
-		for (std::string &a : args) {
-			argv.push_back(&a[0]);
-		}
-		argv.push_back(nullptr);
-		const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-		_pid = fork();
-		if (_pid == 0) {
-			killWithParent();
-			dup2(out, 1);
-			dup2(out, 2);
-			execve(KV_BINARY, argv.data(), envp.data());
-			_exit(127);
-		}
-		close(out);
-		const ProcessResult found =
-			xdotool("search --sync --onlyvisible --pid " + std::to_string(_pid), 20000);
-		_window = found.out.substr(0, found.out.find('\n'));
-	}
-	~KvInWindow() {
-		if (_pid > 0 && !_ended) {
-			kill(_pid, SIGKILL);
-			waitpid(_pid, nullptr, 0);
-		}
-	}
-	KvInWindow(const KvInWindow &) = delete;
-	KvInWindow &operator=(const KvInWindow &) = delete;
-
-	const std::string &window() const { return _window; }
-	ProcessResult xdotool(const std::string &args, long timeoutMs = 10000) const {
-		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xdotool " + args}, {}, timeoutMs);
-	}
-	void signal(int sig) const { kill(_pid, sig); }
-	// The window's size as xwininfo gives it, "WxH".
-	std::string size() const {
-		const ProcessResult r =
-			runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xwininfo -id " + _window});
-		const size_t w = r.out.find("Width: "), h = r.out.find("Height: ");
-		if (w == std::string::npos || h == std::string::npos) {
-			return "no size: " + r.out + r.err;
-		}
-		return std::to_string(atoi(r.out.c_str() + w + 7)) + "x" +
-			   std::to_string(atoi(r.out.c_str() + h + 8));
-	}
-	// Waits up to ms for the window to take a size; its size then.
-	std::string waitForSize(const std::string &wanted, int ms) const {
-		std::string now = size();
-		for (int waited = 0; now != wanted && waited < ms; waited += 100) {
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-			now = size();
-		}
-		return now;
-	}
-	// Waits up to ms for kv to end; true, with its exit status, when it did.
-	bool endsWithin(int ms, int *exitStatus) {
-		for (int waited = 0; waited <= ms; waited += 10) {
-			int status = 0;
-			if (waitpid(_pid, &status, WNOHANG) == _pid) {
-				_ended = true;
-				*exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-				return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return false;
-	}
-
-private:
-	std::string _display, _window;
-	pid_t _pid = -1;
-	bool _ended = false;
-};
-
-#define REQUIRE_WINDOW_TOOLS()                                                                               \
-	for (const char *tool : {"Xvfb", "xdotool", "import", "convert", "xwininfo", "xprop"}) {                 \
-		ASSERT_TRUE(haveTool(tool))                                                                          \
-			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick, x11-utils";     \
-	}
-
-// The window's picture, 3 bytes a pixel.
-std::vector<unsigned char> screenshot(const XvfbDisplay &display, const KvInWindow &kv, const TempDir &dir) {
-	const std::string shot = dir.path() + "/shot.png";
-	runProcess({"/bin/sh", "-c",
-				"DISPLAY=" + display.name() + " import -window " + kv.window() + " '" + shot + "'"});
-	return rgbPixels(shot, dir);
-}
-
-size_t differingBytes(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b) {
-	if (a.size() != b.size()) {
-		return std::max(a.size(), b.size());
-	}
-	size_t n = 0;
-	for (size_t i = 0; i < a.size(); ++i) {
-		n += a[i] != b[i];
-	}
-	return n;
-}
-
-// Holds a key down long enough for several frames to see it.
-void holdKey(const KvInWindow &kv, const char *key) {
-	kv.xdotool("keydown --window " + kv.window() + " " + key);
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	kv.xdotool("keyup --window " + kv.window() + " " + key);
-	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
-
-// The window's caption as xprop and xdotool read it.
-void expectCaption(const XvfbDisplay &display, const KvInWindow &kv, const char *caption) {
-	const ProcessResult name =
-		runProcess({"/bin/sh", "-c", "DISPLAY=" + display.name() + " xprop -id " + kv.window() + " WM_NAME"});
-	EXPECT_EQ(name.out, std::string("WM_NAME(STRING) = \"") + caption + "\"\n") << name.err;
-	EXPECT_EQ(kv.xdotool("getwindowname " + kv.window()).out, std::string(caption) + "\n");
 }
 
 // Runs kv on world in a window of scale (320 * scale x 240 * scale), holds
@@ -448,48 +297,6 @@ TEST(KvWindow, ScaleThreeShowsTheFrameSampledUp) {
 	expectWindowShows(world, {"Return", "Return", "Return"}, rgbPixels(sampled, dir), 3);
 }
 
-// A window manager on a display, stopped with the object: jwm, which
-// handles the full-screen requests of windows.
-class WindowManager {
-public:
-	explicit WindowManager(const std::string &display) : _display(display) {
-		_pid = fork();
-		if (_pid == 0) {
-			const int null = open("/dev/null", O_WRONLY);
-			dup2(null, 1);
-			dup2(null, 2);
-			setenv("DISPLAY", display.c_str(), 1);
-			execlp("jwm", "jwm", (char *)nullptr);
-			_exit(127);
-		}
-	}
-	~WindowManager() {
-		if (_pid > 0) {
-			kill(_pid, SIGTERM);
-			waitpid(_pid, nullptr, 0);
-		}
-	}
-	WindowManager(const WindowManager &) = delete;
-	WindowManager &operator=(const WindowManager &) = delete;
-
-	// Waits up to ms until it manages the display.
-	bool ready(int ms) const {
-		for (int waited = 0; waited <= ms; waited += 100) {
-			const ProcessResult r = runProcess(
-				{"/bin/sh", "-c", "DISPLAY=" + _display + " xprop -root _NET_SUPPORTING_WM_CHECK"});
-			if (r.out.find("window id") != std::string::npos) {
-				return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(100));
-		}
-		return false;
-	}
-
-private:
-	std::string _display;
-	pid_t _pid = -1;
-};
-
 // Alt+Return twice at scale 2, with the scene changing while the window
 // fills the screen: the window comes back at 640 x 480 showing the frame
 // the game went on to; w then sets the video mode up again at that size.
@@ -527,22 +334,6 @@ TEST(KvWindow, AltReturnFillsTheScreenAndComesBack) {
 	int status = -1;
 	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv did not quit on q";
 	EXPECT_EQ(status, 0);
-}
-
-// The window's picture once it is neither blank nor `before`; `before`
-// itself when nothing else appears within a few seconds.
-std::vector<unsigned char> waitForPictureOtherThan(const XvfbDisplay &display, const KvInWindow &kv,
-												   const TempDir &dir,
-												   const std::vector<unsigned char> &before) {
-	for (int attempt = 0; attempt < 50; ++attempt) {
-		const std::vector<unsigned char> seen = screenshot(display, kv, dir);
-		const bool blank = std::all_of(seen.begin(), seen.end(), [](unsigned char c) { return c == 0; });
-		if (!blank && seen != before) {
-			return seen;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	return before;
 }
 
 // One run of the taps test: kv on its own display gets three quick taps of
@@ -613,16 +404,32 @@ TEST(KvWindow, TappedReturnPassesTheTitlesInEveryRun) {
 	}
 }
 
+// kv on the still world, in a window on a display of its own.
+struct StillWorldWindow {
+	DataDir world;
+	TempDir dir;
+	XvfbDisplay display;
+	std::unique_ptr<KvInWindow> kv;
+
+	::testing::AssertionResult start() {
+		writeStillWorld(world);
+		if (!display.ok()) {
+			return ::testing::AssertionFailure() << "Xvfb did not start";
+		}
+		kv.reset(new KvInWindow(display.name(), world.path(), dir.path() + "/kv.log"));
+		if (kv->window().empty()) {
+			return ::testing::AssertionFailure() << "no window of kv appeared";
+		}
+		return ::testing::AssertionSuccess();
+	}
+};
+
 // Without input focus the game stands still, but closing it still works.
 TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
 	REQUIRE_WINDOW_TOOLS();
-	DataDir world;
-	writeStillWorld(world);
-	TempDir dir;
-	XvfbDisplay display;
-	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
-	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
+	StillWorldWindow w;
+	ASSERT_TRUE(w.start());
+	KvInWindow &kv = *w.kv;
 	kv.xdotool("windowfocus --sync " + kv.window());
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	const ProcessResult root = kv.xdotool("search --maxdepth 0 ''");
@@ -640,14 +447,10 @@ TEST(KvWindow, UnfocusedWindowEndsOnSigterm) {
 // kv ends, it does not wait for the server for ever.
 TEST(KvWindow, LostDisplayEndsKv) {
 	REQUIRE_WINDOW_TOOLS();
-	DataDir world;
-	writeStillWorld(world);
-	TempDir dir;
-	XvfbDisplay display;
-	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-	KvInWindow kv(display.name(), world.path(), dir.path() + "/kv.log");
-	ASSERT_FALSE(kv.window().empty()) << "no window of kv appeared";
-	display.stop();
+	StillWorldWindow w;
+	ASSERT_TRUE(w.start());
+	KvInWindow &kv = *w.kv;
+	w.display.stop();
 	int status = -1;
 	EXPECT_TRUE(kv.endsWithin(5000, &status)) << "kv went on after its display was gone";
 	EXPECT_NE(status, 0);

@@ -167,6 +167,27 @@ TEST(KvtoolCheck, EachDamageIsNamedOnceWithWhatNamesIt) {
 		 },
 		 R"(wav/crash\.wav: sound \(from mov/rock\.mov\): unsupported format: )"
 		 R"(Unhandled wav/pcm format compression 1 channels 1 rate 8000 bits 16)"},
+		{"a sound cut short, which the mixer would play as far as it goes",
+		 [](const SampleCopy &c) { fs::resize_file(c.data + "/wav/crash.wav", 1000); },
+		 R"(wav/crash\.wav: sound \(from mov/rock\.mov\): damaged: its data chunk claims \d+ bytes, )"
+		 R"(the file holds 956 after its 44-byte header)"},
+		{"a sound cut inside its header, which the mixer refuses",
+		 [](const SampleCopy &c) { fs::resize_file(c.data + "/wav/crash.wav", 20); },
+		 R"(wav/crash\.wav: sound \(from mov/rock\.mov\): damaged: it ends at byte 20, inside its 44-byte )"
+		 R"(header)"},
+		{"a whole sound with a chunk before its data, which the mixer does not read",
+		 [](const SampleCopy &c) {
+			 Bytes b = c.read("wav/crash.wav");
+			 const Bytes list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+			 b.insert(b.begin() + 36, list.begin(), list.end());
+			 const uint32_t riff = uint32_t(b.size() - 8);
+			 for (int k = 0; k < 4; ++k) {
+				 b[4 + k] = uint8_t(riff >> (8 * k));
+			 }
+			 c.write("wav/crash.wav", b);
+		 },
+		 R"(wav/crash\.wav: sound \(from mov/rock\.mov\): unsupported format: not a WAV file the mixer )"
+		 R"(reads .*)"},
 		{"a scene exit to a missing scene",
 		 [](const SampleCopy &c) { c.edit("SCN/LIGHT.SCN", "1 CLIFF.SCN", "1 NOWHERE.SCN"); },
 		 R"(SCN/NOWHERE\.SCN: scene \(from SCN/LIGHT\.SCN\): missing)"},

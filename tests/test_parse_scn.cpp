@@ -7,10 +7,28 @@
 #include "test_parse_scn_fixture.h"
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
 class ParseScnTest : public SceneFixture {};
+
+// Where an object starts when it is set up again.
+struct InitPlacement {
+	int x, y, z, motion, frame, flip;
+	bool operator==(const InitPlacement &o) const {
+		return x == o.x && y == o.y && z == o.z && motion == o.motion && frame == o.frame && flip == o.flip;
+	}
+};
+
+std::ostream &operator<<(std::ostream &out, const InitPlacement &p) {
+	return out << "at (" << p.x << ", " << p.y << ", " << p.z << "), motion " << p.motion << " frame "
+			   << p.frame << " flip " << p.flip;
+}
+
+InitPlacement initOf(const SceneObject *o) {
+	return {o->xInit, o->yInit, o->zInit, o->motionInit, o->frameInit, o->flipInit};
+}
 
 // Conditions
 
@@ -240,12 +258,7 @@ TEST_F(ParseScnTest, ObjectFields) {
 	ASSERT_NE(o, nullptr);
 	EXPECT_STREQ(o->className, "Portal");
 	EXPECT_EQ(o->varsTable[9], -3);
-	EXPECT_EQ(o->xInit, 15);
-	EXPECT_EQ(o->yInit, -5);
-	EXPECT_EQ(o->zInit, 32);
-	EXPECT_EQ(o->motionInit, 2);
-	EXPECT_EQ(o->frameInit, 3);
-	EXPECT_EQ(o->flipInit, 3);
+	EXPECT_EQ(initOf(o), (InitPlacement{15, -5, 32, 2, 3, 3}));
 	EXPECT_EQ(o->mode, 2);
 	EXPECT_EQ(o->modeRndMul, 6);
 }
@@ -301,12 +314,7 @@ TEST_F(ParseScnTest, LoadStatusCopiesAStatusEntry) {
 	g->_sceneObjectStatusTable[199] = {11, 12, 13, 14, 15, 2};
 	EXPECT_EQ(parse("A.SCN"), "");
 	const SceneObject *o = object("DOOR");
-	EXPECT_EQ(o->xInit, 11);
-	EXPECT_EQ(o->yInit, 12);
-	EXPECT_EQ(o->zInit, 13);
-	EXPECT_EQ(o->motionInit, 14);
-	EXPECT_EQ(o->frameInit, 15);
-	EXPECT_EQ(o->flipInit, 2);
+	EXPECT_EQ(initOf(o), (InitPlacement{11, 12, 13, 14, 15, 2}));
 }
 
 TEST_F(ParseScnTest, LinesOfAnUnknownObjectAreSkipped) {

@@ -90,7 +90,7 @@ bool screenDiffersFromBackground(SamplePlayer &p, int x0, int y0, int w, int h) 
 		for (int x = x0; x < x0 + w; ++x) {
 			const uint8_t c = bg.bits[(bg.h - y) * bg.pitch + x];
 			const uint32_t rgb = c ? uint32_t(pal[4 * c + 2]) << 16 | pal[4 * c + 1] << 8 | pal[4 * c] : 0;
-			if (p.stub._screen._pixels[y * 640 + x] != rgb) {
+			if (p.stub._screen.pixel(x, y) != rgb) {
 				return true;
 			}
 		}

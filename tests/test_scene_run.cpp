@@ -44,7 +44,7 @@ const SceneObject *findObject(const Game &g, const char *name) {
 ::testing::AssertionResult frameMatches(const SceneWorld &world, const Game &g,
 										const SystemStub_Headless &stub, bool inRoom, int present) {
 	const std::vector<uint32_t> expected = world.expectedFrame(g, inRoom);
-	return SceneWorld::screenMatches(expected, stub, "kv-scene-run-present" + std::to_string(present));
+	return sameScreen(stub, expected, "scene-run-present" + std::to_string(present));
 }
 
 TEST(SceneRun, TwoScenesThroughTheMainLoop) {

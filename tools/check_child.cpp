@@ -1,5 +1,7 @@
 #include "check_child.h"
 
+#include "common/load_observer.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,24 +12,18 @@
 
 namespace {
 
-// The loaders' debug lines that begin a region, and the kind each begins.
-const struct {
-	const char *prefix;
-	RegionKind kind;
-	char nameEnd; // the name runs from the prefix to the last of these; 0: no name
-} kMarkers[] = {
-	{"Game::loadMOV('", kRegionObject, '\''},          {"Game::loadSPR('", kRegionSprite, '\''},
-	{"Game::loadWGP('", kRegionPicture, '\''},         {"Game::loadFile('", kRegionFile, '\''},
-	{"Game::playMusic('", kRegionMusic, '\''},         {"win16_sndPlaySound() 3", kRegionSound, 0},
-	{"Game::loadDialogueData(", kRegionDialogue, ')'}, {"Game::setupDialog('", kRegionDialogue, 0},
-	{"Game::loadDialogueSprite(", kRegionFace, ')'},
+// The region each kind of load begins, in the order of LoadKind.
+const RegionKind kLoadRegions[] = {
+	kRegionObject, kRegionSprite,   kRegionPicture,  kRegionFile, kRegionMusic,
+	kRegionSound,  kRegionDialogue, kRegionDialogue, kRegionFace,
 };
+static_assert(sizeof(kLoadRegions) / sizeof(kLoadRegions[0]) == kLoadFace + 1, "a region for every load");
 
-// Debug lines of the channels the child turns on that begin no region.
-const char *const kOtherDebugLines[] = {
-	"Game::",     "win16_",           "Add dialog choice ", "speed ",
-	"playMusic(", "switch to scene ", "load mov ",          "End of demo",
-};
+const char *const kLoadRecord = "load";
+
+void writeLoadRecord(void *, LoadKind kind, const char *name) {
+	writeRecord({kLoadRecord, std::to_string(int(kind)), name});
+}
 
 const char *const kErrorPrefix = "ERROR: ";
 const char *const kWarningPrefix = "WARNING: ";
@@ -91,45 +87,50 @@ std::string diagnosticText(const std::string &line, const char *prefix) {
 	return text;
 }
 
-bool beginsRegion(const std::string &line, ChildRegion *region) {
-	for (const auto &m : kMarkers) {
-		if (!startsWith(line, m.prefix)) {
-			continue;
-		}
-		region->kind = m.kind;
-		if (m.nameEnd) {
-			const size_t start = strlen(m.prefix), end = line.rfind(m.nameEnd);
-			region->name = (end != std::string::npos && end >= start) ? line.substr(start, end - start) : "";
-		}
-		return true;
+// The region a load record begins. A line of a dialogue names no file: its
+// region is that of the dialogue being read.
+ChildRegion loadRegion(const std::vector<std::string> &record, const ChildOutcome &out) {
+	ChildRegion region;
+	const int kind = record.size() >= 3 ? atoi(record[1].c_str()) : -1;
+	if (kind < 0 || kind > kLoadFace) {
+		return region;
 	}
-	return false;
+	region.kind = kLoadRegions[kind];
+	if (kind == kLoadDialogueLine) {
+		for (auto r = out.regions.rbegin(); r != out.regions.rend(); ++r) {
+			if (r->kind == kRegionDialogue) {
+				region.name = r->name;
+				break;
+			}
+		}
+	} else {
+		region.name = record[2];
+	}
+	return region;
+}
+
+// A record of the child's; the loads and the scene's statements begin
+// regions.
+void takeRecord(const std::string &line, ChildOutcome *out) {
+	std::vector<std::string> record = splitRecord(line);
+	if (record[0] == kLoadRecord) {
+		out->regions.push_back(loadRegion(record, *out));
+		return;
+	}
+	out->records.push_back(record);
+	if (record[0] == "scene") {
+		ChildRegion region;
+		region.kind = kRegionScene;
+		out->regions.push_back(region);
+	}
 }
 
 // Lays one line of the child's into the outcome.
 void takeLine(const std::string &line, ChildOutcome *out, bool *afterDiagnostic) {
 	const bool continues = *afterDiagnostic;
 	*afterDiagnostic = false;
-	ChildRegion region;
 	if (!line.empty() && line[0] == kRecordMark) {
-		out->records.push_back(splitRecord(line));
-		if (out->records.back()[0] == "scene") {
-			region.kind = kRegionScene;
-			out->regions.push_back(region);
-		}
-		return;
-	}
-	if (beginsRegion(line, &region)) {
-		// setupDialog names a line of the dialogue being read, not a file.
-		if (region.kind == kRegionDialogue && region.name.empty()) {
-			for (auto r = out->regions.rbegin(); r != out->regions.rend(); ++r) {
-				if (r->kind == kRegionDialogue) {
-					region.name = r->name;
-					break;
-				}
-			}
-		}
-		out->regions.push_back(region);
+		takeRecord(line, out);
 		return;
 	}
 	const bool sanitizer = line.find("Sanitizer") != std::string::npos;
@@ -146,20 +147,12 @@ void takeLine(const std::string &line, ChildOutcome *out, bool *afterDiagnostic)
 	}
 	// The files a fatal check names after its line: the problem line already
 	// says which file the check stopped in.
-	if (!out->fatal.empty() && startsWith(line, "while reading '")) {
-		return;
-	}
+	const bool readingLine = !out->fatal.empty() && startsWith(line, "while reading '");
 	// A message whose text ends in a line end has its "!" on a line alone.
-	if (continues && line == "!") {
-		return;
+	const bool bang = continues && line == "!";
+	if (!readingLine && !bang) {
+		fprintf(stderr, "%s\n", line.c_str());
 	}
-	for (const char *prefix : kOtherDebugLines) {
-		if (startsWith(line, prefix) && !sanitizer) {
-			out->regions.back().debug.push_back(line);
-			return;
-		}
-	}
-	fprintf(stderr, "%s\n", line.c_str());
 }
 
 void readAll(int fd, std::string *text) {
@@ -190,6 +183,10 @@ std::string endedBy(int status, unsigned timeoutSeconds) {
 }
 
 } // namespace
+
+void watchLoads() {
+	setLoadObserver(writeLoadRecord, nullptr);
+}
 
 void writeRecord(const std::vector<std::string> &fields) {
 	std::string line(1, kRecordMark);

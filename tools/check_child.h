@@ -2,14 +2,14 @@
 // child, so that a fatal check, a crash or a hang ends that one load and not
 // the check.
 //
-// The child writes everything to one pipe, in the order it happened: the
-// engine's debug lines (the loaders' "Game::loadMOV('...')" and the like,
-// which tell which file is being read), its ERROR and WARNING lines, a fatal
-// check's "Assertion failed" line, and records of the check's own (a line
-// starting with kRecordMark, fields separated by tabs). The parent cuts that
-// stream into regions, one for each file the engine began to read, so that a
-// message is laid to the file it is about. Lines of no such kind (a
-// sanitizer's report, say) are handed on to the standard error stream.
+// The child writes everything to one pipe, in the order it happened: a
+// record of each file the engine's loaders begin to read (watchLoads), the
+// engine's ERROR and WARNING lines, a fatal check's "Assertion failed" line,
+// and records of the check's own (a line starting with kRecordMark, fields
+// separated by tabs). The parent cuts that stream into regions, one for each
+// file the engine began to read, so that a message is laid to the file it is
+// about. Lines of no such kind (a sanitizer's report, say) are handed on to
+// the standard error stream.
 #pragma once
 
 #include <functional>
@@ -21,23 +21,22 @@ static const char kRecordMark = '\x1f';
 
 // What began a region of the child's output.
 enum RegionKind {
-	kRegionStart,    // the child's own work, before any loader said a word
+	kRegionStart,    // the child's own work, before any loader began
 	kRegionScene,    // back in the scene description, after a statement was read
 	kRegionObject,   // loadMOV
 	kRegionSprite,   // loadSPR
 	kRegionPicture,  // loadWGP
 	kRegionFile,     // loadFile
 	kRegionMusic,    // playMusic
-	kRegionSound,    // the wave-sound shim playing a file (it names none)
-	kRegionDialogue, // loadDialogueData, setupDialog
-	kRegionFace,     // loadDialogueSprite (it names the set only)
+	kRegionSound,    // a sound played
+	kRegionDialogue, // a dialogue file, or a line of it taken as the current one
+	kRegionFace,     // a dialogue's sprite set (it names none)
 };
 
 struct ChildRegion {
 	RegionKind kind = kRegionStart;
 	std::string name;                  // the file the loader was given, when it names one
 	std::vector<std::string> messages; // the engine's ERROR and WARNING texts, without their frame
-	std::vector<std::string> debug;    // its other debug lines
 };
 
 struct ChildOutcome {
@@ -54,6 +53,10 @@ struct ChildOutcome {
 // it wrote. The caller's stdio buffers are flushed first, so that nothing the
 // parent wrote is written twice.
 ChildOutcome runInChild(const std::function<void()> &work, unsigned timeoutSeconds);
+
+// In the child: every file the engine's loaders begin to read from now on
+// begins a region.
+void watchLoads();
 
 // In the child: writes one record of the given fields; a field's tabs, line
 // ends and other control characters are escaped, so that no name can break

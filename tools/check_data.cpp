@@ -5,7 +5,10 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "dialogue/dialogue.h"
+#include "game/fixed_names.h"
 #include "game/game.h"
+#include "game/music_tracks.h"
 #include "resources/resource.h"
 
 #include <cctype>
@@ -22,18 +25,8 @@ namespace {
 // A load that runs longer than this is taken for a hang of the engine's.
 const unsigned kLoadSeconds = 120;
 
-// Files the engine names itself, as its main loop, title sequence, dialogue
-// and end of game name them.
-const char *const kOpeningMovies[] = {"DATA/LOGO.AVI", "DATA/INTRO.AVI"};
-const char *const kFinalMovie = "DATA/FINAL.AVI";
-const char *const kTitlePictures[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp", "..\\wgp\\title2.bmp"};
-const char *const kEndScene = "END.SCN";
-const char *const kGameOverScene = "PIC4.SCN"; // ends the game: never loaded
-const char *const kGameOverMusic = "..\\midi\\gameover.mid";
-const char *const kDialogueMusic = "..\\midi\\sadialog.mid";
-const char *const kDialogueFrame = "..\\wgp\\frame.spr";
-const char *const kClosingAnimation = "..\\wgp\\kiss.spr";
-const int kClosingSet = 2; // loadDialogueSprite's set of the closing animation
+// The set of loadDialogueSprite that holds the closing animation.
+const int kClosingSet = kDialogueSpeakerClosing;
 
 enum ItemKind {
 	kScene,
@@ -88,6 +81,7 @@ struct Item {
 	std::string file; // shown: relative to the data directory, or the track's path
 	bool present = true;
 	bool unsupported = false; // the engine reads it but cannot play it
+	std::string cut;          // why it is cut short: damaged, whatever the engine made of it
 	int sameAs = -1;          // a music name whose track another item checked
 	std::vector<std::string> referrers;
 	std::vector<std::string> messages; // the engine's, while reading it
@@ -165,7 +159,7 @@ private:
 	void addReference(int i, const std::vector<std::string> &record);
 	void addDialogueFiles();
 	void checkGlobals();
-	void checkMusic(int i, const ChildOutcome &out);
+	void checkMusic(int i);
 	void judgeInContext();
 	std::string what(const Item &it) const;
 	std::string referrersText(const std::vector<std::string> &referrers) const;
@@ -233,13 +227,14 @@ void DataCheck::run() {
 			add(kMovie, movie, "played at start-up");
 		}
 	}
-	for (const char *picture : kTitlePictures) {
+	for (const char *picture : kTitleBitmaps) {
 		add(kTitle, picture, "shown at start-up");
 	}
 	if (_g._startupScene) {
 		add(kScene, _g._startupScene, "the startup scene");
 	} else {
-		_items[add(kScene, "-01.SCN", "the startup scene")].findings.push_back("and so is SCN/_01.SCN");
+		const int scene = add(kScene, kStartupScenes[0], "the startup scene");
+		_items[scene].findings.push_back(std::string("and so is SCN/") + kStartupScenes[1]);
 	}
 	add(kMusic, kGameOverMusic, "played when the game is over");
 	add(kMovie, kFinalMovie, "played at the end");
@@ -282,7 +277,7 @@ void DataCheck::check(int i) {
 	const ChildOutcome out = runInChild(load, kLoadSeconds);
 	take(i, out);
 	if (it.kind == kMusic) {
-		checkMusic(i, out);
+		checkMusic(i);
 	}
 }
 
@@ -351,6 +346,8 @@ void DataCheck::takeRecord(int i, const std::vector<std::string> &record) {
 		addOnce(&it.findings, record[1]);
 	} else if (what == "unplayable") {
 		it.unsupported = true;
+	} else if (what == "cut" && record.size() >= 2) {
+		it.cut = record[1];
 	} else if (what == "refused") {
 		it.unsupported = true;
 		if (it.messages.empty()) {
@@ -383,7 +380,7 @@ void DataCheck::addReference(int i, const std::vector<std::string> &record) {
 		add(kDialogue, name, from, record.size() > 3 ? record[3] : "");
 		addDialogueFiles();
 	} else if (kind == "exit" && endsWith(name, "SCN")) {
-		if (name != kGameOverScene) {
+		if (name != kEndOfGameScene) {
 			add(kScene, name, from);
 		}
 	} else if (kind == "exit" && !endsWith(name, "SAV")) {
@@ -397,27 +394,21 @@ void DataCheck::addDialogueFiles() {
 	}
 	_dialogueFilesAdded = true;
 	const std::string every = "shown in every dialogue";
-	add(kFrame, kDialogueFrame, every);
-	add(kClosing, kClosingAnimation, "shown at the end of a dialogue that ends with 100");
+	add(kFrame, kDialogueFrameSpriteFile, every);
+	add(kClosing, kDialogueClosingSpriteFile, "shown at the end of a dialogue that ends with 100");
 	add(kMusic, kDialogueMusic, "played in every dialogue");
 }
 
 // The engine maps the music name to a track under the music path; two names
 // of one track make one check.
-void DataCheck::checkMusic(int i, const ChildOutcome &out) {
+void DataCheck::checkMusic(int i) {
 	Item &it = _items[i];
-	std::string track;
-	const std::string prefix = "playMusic('" + it.name + "') track ";
-	for (const ChildRegion &r : out.regions) {
-		for (const std::string &line : r.debug) {
-			if (line.compare(0, prefix.size(), prefix) == 0) {
-				track = line.substr(prefix.size());
-			}
-		}
-	}
-	if (track.empty()) {
+	char path[kMusicTrackPathSize];
+	const int number = findMusicTrack(it.name.c_str());
+	if (number == 0 || !musicTrackPath(_g._musicPath, number, path, sizeof(path))) {
 		return; // no track is mapped to it: the engine's warning says so
 	}
+	const std::string track = path;
 	it.file = track;
 	const auto same = _tracks.find(track);
 	if (same != _tracks.end()) {
@@ -464,7 +455,14 @@ std::string DataCheck::what(const Item &it) const {
 	if (!it.present) {
 		return it.findings.empty() ? "missing" : "missing (" + it.findings[0] + ")";
 	}
-	std::vector<std::string> reasons = it.messages;
+	// What a cut file's format fields say is read past its end: its cut
+	// is the reason.
+	std::vector<std::string> reasons;
+	if (!it.cut.empty()) {
+		reasons.push_back(it.cut);
+	} else {
+		reasons = it.messages;
+	}
 	for (const std::string &f : it.findings) {
 		addOnce(&reasons, f);
 	}
@@ -480,7 +478,8 @@ std::string DataCheck::what(const Item &it) const {
 		return "";
 	}
 	const size_t kShown = 4;
-	std::string text = it.unsupported && it.fatal.empty() ? "unsupported format: " : "damaged: ";
+	std::string text =
+		it.unsupported && it.fatal.empty() && it.cut.empty() ? "unsupported format: " : "damaged: ";
 	for (size_t k = 0; k < reasons.size() && k < kShown; ++k) {
 		text += (k ? "; " : "") + reasons[k];
 	}

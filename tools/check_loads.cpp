@@ -4,9 +4,11 @@
 #include "check_scene_refs.h"
 
 #include "audio/mixer.h"
+#include "audio/mixer_channel_wav.h"
 #include "common/file.h"
 #include "common/fs.h"
 #include "common/util.h"
+#include "game/fixed_names.h"
 #include "game/game.h"
 #include "movies/avi_demuxer.h"
 #include "parsers/parser_scn.h"
@@ -20,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-// The operator that starts a dialogue: its four strings are the first line,
-// the dialogue file and the two faces.
-const int16_t kStartDialogueOpcode = 25000;
-
-// The loaders' debug lines begin the regions of the child's output.
-void watchLoaders() {
-	g_debugMask = kDebugResource | kDebugGame | kDebugDialogue | kDebugWin16;
-}
 
 const char *const kSceneRefKinds[] = {"background", "music", "object", "bag", "exit"};
 
@@ -120,14 +113,14 @@ void checkSceneLoad(Game &g, const char *name) {
 	// The music is checked on its own: here a track is looked for, not played.
 	static std::string noMusic = std::string(g._dataPath) + "/.kvtool-check-no-music";
 	g._musicPath = noMusic.c_str();
-	watchLoaders();
+	watchLoads();
 	setSceneTrace(backInScene, nullptr);
 	g.parseSCN(name);
 	setSceneTrace(nullptr, nullptr);
 }
 
 void checkObjectLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._loadDataState = kLoadDataBackground; // as in a Movies list: the background is the scene's
 	g.loadMOV(name);
 	if (g._animationsCount != 1) {
@@ -143,13 +136,13 @@ void checkObjectLoad(Game &g, const char *name) {
 }
 
 void checkBackgroundLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g.loadWGP(name);
 }
 
 // As the scene parser takes a bag picture: one whole raw sprite.
 void checkBagPictureLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	int size = 0;
 	uint8_t *data = (uint8_t *)g.loadFile(name, nullptr, &size);
 	if (data && !rawSpriteFits(data, size_t(size), nullptr)) {
@@ -161,19 +154,28 @@ void checkBagPictureLoad(Game &g, const char *name) {
 }
 
 void checkSoundLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._mixer->openAudio();
 	g._mixerSoundId = -1;
 	g.win16_sndPlaySound(Game::kSndPlay, name);
 	if (g._mixerSoundId == -1) {
 		writeRecord({"unplayable"});
 	}
+	// The mixer plays what a cut file holds, or refuses it as of no format
+	// it knows: only the layout tells that it is damaged.
+	if (File *f = g._fs->open(name, false)) {
+		char why[128];
+		if (wavCutShort(f, why, sizeof(why))) {
+			writeRecord({"cut", why});
+		}
+		g._fs->close(f);
+	}
 }
 
 // Every line of the dialogue is taken as the current node once, as the
 // dialogue may come to any of them.
 void checkDialogueLoad(Game &g, const char *name, const char *node) {
-	watchLoaders();
+	watchLoads();
 	g._dialogueStartNode = node;
 	g.loadDialogueData(name);
 	if (g._dialogueDataState != kDialogueDataLoaded) {
@@ -194,7 +196,7 @@ void checkDialogueLoad(Game &g, const char *name, const char *node) {
 }
 
 void checkFaceLoad(Game &g, const char *name, int set) {
-	watchLoaders();
+	watchLoads();
 	g._dialogueSpriteFileLeft = name;
 	g.loadDialogueSprite(set);
 	if (g._dialogueSpriteFramesCount[set] == 0) {
@@ -203,17 +205,17 @@ void checkFaceLoad(Game &g, const char *name, int set) {
 }
 
 void checkFrameSpriteLoad(Game &g) {
-	watchLoaders();
+	watchLoads();
 	g.loadDialogueFrameSprite();
 }
 
 void checkGlobalsLoad(Game &g) {
-	watchLoaders();
+	watchLoads();
 	g.loadGlobalResources();
 }
 
 void checkMusicLoad(Game &g, const char *name) {
-	watchLoaders();
+	watchLoads();
 	g._mixer->openAudio();
 	g._musicTrack = 0;
 	g._mixerMusicId = -1;

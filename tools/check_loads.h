@@ -1,7 +1,7 @@
 // The loads of kvtool check, each run in a forked child (check_child.h) on
 // the child's copy of the Game: one file read with the engine's own loader,
-// as the game reads it, with the engine's debug channels of the loaders on so
-// that the parent can tell which file each message is about.
+// as the game reads it, with its loads watched (watchLoads) so that the
+// parent can tell which file each message is about.
 //
 // Each writes records (writeRecord) for what the parent cannot see in the
 // engine's messages:
@@ -9,6 +9,7 @@
 //                         background music object bag exit sound dialogue face)
 //   problem TEXT          what is wrong with it that no message of the engine says
 //   unplayable            the mixer refused the sound or the music
+//   cut TEXT              the sound is cut short, and how
 //   refused               the movie player refused the movie
 //   empty                 the face sprite file gave no frame
 //   scene                 the scene parser is back at the scene description

@@ -137,84 +137,150 @@ bool checkDataDir(const char *dataDir) {
 	return true;
 }
 
-} // namespace
+// What the command line asks for.
+struct RenderRequest {
+	const char *dataDir = nullptr, *out = nullptr, *keys = nullptr;
+	bool half = false;
+	long frames = 1;
+};
 
-int cmdRender(int argc, char *argv[]) {
+// kRunCommand with the request filled in, or the exit status of a bad
+// command line (reported).
+int parseRequest(int argc, char *argv[], RenderRequest *req) {
 	CommandLine line;
 	const int status = parseCommandLine("render", argc, argv, kRenderOptions, 2, 2, &line);
 	if (status != kRunCommand) {
 		return status;
 	}
-	const char *dataDir = line.operands[0], *out = line.operands[1];
-	const char *keys = line.values[kOptionKeys];
-	const bool half = line.values[kOptionHalf] != nullptr;
-	long frames = 1;
+	req->dataDir = line.operands[0];
+	req->out = line.operands[1];
+	req->keys = line.values[kOptionKeys];
+	req->half = line.values[kOptionHalf] != nullptr;
 	if (const char *value = line.values[kOptionFrames]) {
 		char *end = nullptr;
-		frames = strtol(value, &end, 10);
-		if (!*value || *end || frames < 0 || frames > 1000000) {
+		req->frames = strtol(value, &end, 10);
+		if (!*value || *end || req->frames < 0 || req->frames > 1000000) {
 			return badArguments("render", std::string("--frames takes a number from 0 to 1000000, not '") +
 											  value + "'");
 		}
 	}
+	return kRunCommand;
+}
+
+// Runs frames of the game until the request's count is used up. A frame
+// counts one, and each picture it shows after its first one more, so that
+// every picture is the last of exactly one count: a loop inside the frame
+// (the bag, a dialogue) that reaches the count ends the run on its picture.
+class FrameCounter {
+public:
+	FrameCounter(RenderPlatform &stub, long frames) : _stub(stub), _frames(frames) {
+		_watch = [this](SystemStub_Headless &s) { watchPicture(s); };
+		_stub.at(_stub._presentCount + 1, _watch);
+	}
+	// False when a frame waited for input that will never come (reported).
+	bool run(Game &game, bool running, const char *dataDir) {
+		while (running && _used < _frames && _shot.empty()) {
+			_framePresents = _stub._presentCount;
+			_stub.markFrame();
+			running = game.runFrame();
+			if (_stub.frameWaitedOut()) {
+				fprintf(stderr,
+						"kvtool render: '%s': frame %ld waits for input that will not come: add a tap KEY@%d "
+						"to --keys\n",
+						dataDir, _used + 1, _stub._presentCount);
+				return false;
+			}
+			const int shown = _stub._presentCount - _framePresents;
+			_used += shown > 1 ? shown : 1;
+		}
+		return true;
+	}
+	// The full screen and the halved picture the run ended on.
+	std::vector<uint32_t> full() const { return _shot.empty() ? _stub.screenPixels() : _shot; }
+	const uint32_t *halved() const { return _halfShot.empty() ? _stub._halfFrame.data() : _halfShot.data(); }
+
+private:
+	// The picture that uses up the count is kept, even the first of its
+	// frame: a loop the frame goes on to run would show others. A second
+	// picture of the frame once it is kept stops the game there.
+	void watchPicture(SystemStub_Headless &s) {
+		const int shown = s._presentCount - _framePresents;
+		if (_shot.empty() && _used + shown >= _frames) {
+			_shot = s.screenPixels();
+			_halfShot = s._halfFrame;
+		}
+		if (!_shot.empty() && shown >= 2) {
+			s._quitRequested = true;
+			return;
+		}
+		s.at(s._presentCount + 1, _watch);
+	}
+
+	RenderPlatform &_stub;
+	const long _frames;
+	long _used = 0;         // frames counted so far
+	int _framePresents = 0; // presents when the current frame began
+	std::vector<uint32_t> _shot, _halfShot;
+	std::function<void(SystemStub_Headless &)> _watch;
+};
+
+bool writePicture(const RenderRequest &req, const FrameCounter &counter) {
+	const RgbaImage img = req.half ? imageFromScreen(counter.halved(), kScreenWidth / 2, kScreenHeight / 2)
+								   : imageFromScreen(counter.full().data(), kScreenWidth, kScreenHeight);
+	if (!writePng(req.out, img)) {
+		fprintf(stderr, "kvtool render: '%s': cannot write\n", req.out);
+		return false;
+	}
+	return true;
+}
+
+// Starts the game up to its first frame, *running false when it ended
+// there; false (reported) when it cannot start or waits at a title picture.
+bool startGame(Game &game, RenderPlatform &stub, const RenderRequest &req, bool *running) {
+	if (!game._startupScene) {
+		fprintf(stderr, "kvtool render: '%s': no startup scene\n", req.dataDir);
+		return false;
+	}
+	stub.beginStartUp();
+	*running = game.startUp();
+	stub.endStartUp();
+	if (!stub.missedTaps().empty()) {
+		reportMissedTaps(req.dataDir, req.keys, stub.missedTaps());
+		game.tearDown();
+		return false;
+	}
+	return true;
+}
+
+} // namespace
+
+int cmdRender(int argc, char *argv[]) {
+	RenderRequest req;
+	const int status = parseRequest(argc, argv, &req);
+	if (status != kRunCommand) {
+		return status;
+	}
 	RenderPlatform stub;
 	std::string badKey;
-	if (keys && !scheduleKeys(stub, keys, &badKey)) {
+	if (req.keys && !scheduleKeys(stub, req.keys, &badKey)) {
 		return badArguments("render", "bad key '" + badKey +
 										  "' in --keys (KEY@N, KEY one of return, space, shift, tab, ctrl, "
 										  "escape, up, down, left, right)");
 	}
-	if (!checkDataDir(dataDir)) {
+	if (!checkDataDir(req.dataDir)) {
 		return 1;
 	}
-	Game game(&stub, dataDir, ".", "MUSIC");
-	if (!game._startupScene) {
-		fprintf(stderr, "kvtool render: '%s': no startup scene\n", dataDir);
+	Game game(&stub, req.dataDir, ".", "MUSIC");
+	bool running = false;
+	if (!startGame(game, stub, req, &running)) {
 		return 1;
 	}
-	stub.beginStartUp();
-	bool running = game.startUp();
-	stub.endStartUp();
-	if (!stub.missedTaps().empty()) {
-		reportMissedTaps(dataDir, keys, stub.missedTaps());
+	FrameCounter counter(stub, req.frames);
+	if (!counter.run(game, running, req.dataDir)) {
 		game.tearDown();
 		return 1;
 	}
-	long n = 0;
-	int framePresents = 0;                // presents when frame n began
-	std::vector<uint32_t> shot, halfShot; // the picture a loop inside a frame ended on
-	std::function<void(SystemStub_Headless &)> watch = [&](SystemStub_Headless &s) {
-		const int shown = s._presentCount - framePresents;
-		if (shown >= 2 && n + shown >= frames) {
-			shot.assign(s._screen._pixels, s._screen._pixels + kScreenWidth * kScreenHeight);
-			halfShot = s._halfFrame;
-			s._quitRequested = true;
-			return;
-		}
-		s.at(s._presentCount + 1, watch);
-	};
-	stub.at(stub._presentCount + 1, watch);
-	for (; running && n < frames && shot.empty(); ++n) {
-		framePresents = stub._presentCount;
-		stub.markFrame();
-		running = game.runFrame();
-		if (stub.frameWaitedOut()) {
-			fprintf(stderr,
-					"kvtool render: '%s': frame %ld waits for input that will not come: add a tap KEY@%d to "
-					"--keys\n",
-					dataDir, n + 1, stub._presentCount);
-			game.tearDown();
-			return 1;
-		}
-	}
-	const uint32_t *full = shot.empty() ? stub._screen._pixels : shot.data();
-	const uint32_t *halved = halfShot.empty() ? stub._halfFrame.data() : halfShot.data();
-	const RgbaImage img = half ? imageFromScreen(halved, kScreenWidth / 2, kScreenHeight / 2)
-							   : imageFromScreen(full, kScreenWidth, kScreenHeight);
+	const bool written = writePicture(req, counter);
 	game.tearDown();
-	if (!writePng(out, img)) {
-		fprintf(stderr, "kvtool render: '%s': cannot write\n", out);
-		return 1;
-	}
-	return 0;
+	return written ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "input_file.h"
 
+#include "resources/raw_sprite.h"
 #include "saveload/save_file.h"
 
 #include <cstdio>
@@ -69,8 +70,8 @@ static void printBag(const SaveFile &s) {
 		   s.currentBagAction);
 	for (int i = 0; i < s.bagObjectsCount; ++i) {
 		const BagObject &b = s.bagObjects[i];
-		const int w = (b.data[0] | (b.data[1] << 8)) + 1, h = (b.data[2] | (b.data[3] << 8)) + 1;
-		printf("bag object %d '%s': %d x %d picture, %u bytes\n", i, b.name, w, h, b.dataSize);
+		printf("bag object %d '%s': %d x %d picture, %u bytes\n", i, b.name, rawSpriteWidth(b.data),
+			   rawSpriteHeight(b.data), b.dataSize);
 	}
 }
 

@@ -4,11 +4,13 @@
 #include "common/util.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 // Offsets of the fixed header layout.
 static const int kWavFmtTagOffset = 8;
+static const int kWavDataTagOffset = 36;
 static const int kWavSamplesOffset = 44;
 static const int kWavPcm = 1;
 static const int kWavVolume = 256; // samples are mixed unscaled
@@ -29,6 +31,29 @@ static bool readTag(File *f, const char *tag) {
 	const size_t len = strlen(tag);
 	char buf[8];
 	return f->read(buf, len) == len && memcmp(buf, tag, len) == 0;
+}
+
+bool wavCutShort(File *f, char *why, size_t whySize) {
+	const uint32_t fileSize = f->size();
+	if (fileSize < uint32_t(kWavSamplesOffset)) {
+		snprintf(why, whySize, "it ends at byte %u, inside its %d-byte header", fileSize, kWavSamplesOffset);
+		return true;
+	}
+	f->seek(kWavFmtTagOffset, SEEK_SET);
+	if (!readTag(f, "WAVEfmt ")) {
+		return false;
+	}
+	f->seek(kWavDataTagOffset, SEEK_SET);
+	if (!readTag(f, "data")) {
+		return false;
+	}
+	const uint32_t claimed = f->readUint32LE(), held = fileSize - kWavSamplesOffset;
+	if (claimed <= held) {
+		return false;
+	}
+	snprintf(why, whySize, "its data chunk claims %u bytes, the file holds %u after its %d-byte header",
+			 claimed, held, kWavSamplesOffset);
+	return true;
 }
 
 MixerChannel_Wav::~MixerChannel_Wav() {

@@ -9,6 +9,7 @@
 
 #include "audio/mixer.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class MixerChannel_Wav : public MixerChannel {
@@ -29,3 +30,9 @@ public:
 private:
 	int framesInData() const;
 };
+
+// Whether a file of load()'s layout is cut short: it ends inside the 44-byte
+// header, or its data chunk claims more bytes than follow the header (load()
+// plays the bytes there are). The reason is written to why. A file whose tags
+// are not where load() looks for them is of another format, not cut short.
+bool wavCutShort(File *f, char *why, size_t whySize);

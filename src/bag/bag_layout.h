@@ -63,6 +63,7 @@ static const int kBagSlotMarkerFrames = 10;
 static const int kItemHighlightFrames = 10;
 static const int kItemAPictures = 14; // picture 13 - variable 4
 static const int kItemAStates = 5;    // overlays 0..4, by variable 3
+static const int kItemAStateSets = 2; // those overlays while item A counts 0, and after
 
 // The bag opens only while variable 0 is at most this.
 static const int kBagMaxLifeLevel = 9;

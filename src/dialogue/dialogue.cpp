@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static const int kDialogueFrameMs = 50;
-
 void Game::handleDialogue() {
 	debug(kDebugDialogue, "Game::handleDialogue()");
 	playMusic(kDialogueMusic);
@@ -59,7 +57,7 @@ bool Game::runDialogueFrame() {
 	}
 	_stub->presentScreen();
 	_stub->handleEvents();
-	_stub->sleepMs(kDialogueFrameMs);
+	_stub->sleepMs(kFrameDurationMs); // a dialogue frame lasts as long as a game frame
 	return !last && !_stub->_quitRequested;
 }
 

@@ -8,9 +8,7 @@
 // presses Escape.
 #pragma once
 
-static const char *const kDialogueMusic = "..\\midi\\sadialog.mid";
-static const char *const kDialogueFrameSpriteFile = "..\\wgp\\frame.spr";
-static const char *const kDialogueClosingSpriteFile = "..\\wgp\\kiss.spr";
+#include "game/fixed_names.h"
 
 // Values of Game::_dialogueSpeaker, which are also the face sprite sets.
 enum {

@@ -5,6 +5,7 @@
 #include "game/game.h"
 
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "parsers/text.h"
 
@@ -13,6 +14,7 @@
 
 void Game::loadDialogueData(const char *name) {
 	debug(kDebugDialogue, "Game::loadDialogueData(%s)", name ? name : "");
+	noteLoad(kLoadDialogue, name);
 	if (_dialogueDataState == kDialogueDataNever) {
 		_dialogueDataState = kDialogueDataNone;
 	} else {
@@ -62,6 +64,7 @@ void Game::setupDialog(const char *node) {
 		node = "";
 	}
 	debug(kDebugDialogue, "Game::setupDialog('%s')", node);
+	noteLoad(kLoadDialogueLine, node);
 	_dialogueSpeaker = (node[0] == 'j' || node[0] == 'J') ? kDialogueSpeakerLeft : kDialogueSpeakerRight;
 	_dialogueChoiceCounter = 0;
 	_dialogueChoiceNum = 0;

@@ -8,14 +8,13 @@
 #include "game/game.h"
 
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 
 #include <cstdlib>
 #include <cstring>
-
-static const uint16_t kSprFormat = 0x3553; // "S5"
 
 void Game::loadDialogueFrameSprite() {
 	free(_dialogueFrameSpriteData);
@@ -72,6 +71,7 @@ static uint8_t *readDialogueFaceFrame(File *f, const char *name, int num, uint8_
 
 void Game::loadDialogueSprite(int set) {
 	debug(kDebugDialogue, "Game::loadDialogueSprite(%d)", set);
+	noteLoad(kLoadFace, "");
 	KV_CHECK(set >= 0 && set < kDialogueSpriteSets);
 	freeDialogueSprite(set);
 	const char *const names[kDialogueSpriteSets] = {_dialogueSpriteFileLeft, _dialogueSpriteFileRight,
@@ -81,7 +81,7 @@ void Game::loadDialogueSprite(int set) {
 		return;
 	}
 	const uint16_t format = f->readUint16LE();
-	if (format != kSprFormat) {
+	if (format != kSprFileFormat) {
 		error("Invalid spr format %X", format);
 	}
 	// Only the first motion is read.

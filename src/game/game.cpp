@@ -3,6 +3,7 @@
 #include "audio/mixer.h"
 #include "common/fs.h"
 #include "common/util.h"
+#include "game/fixed_names.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,10 +17,10 @@ Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const c
 	_rnd.setSeed(uint16_t(time(nullptr)));
 	_mixer = new Mixer(stub);
 	_stateSlot = 1;
-	if (_fs->exists("-01.SCN")) {
-		_startupScene = "-01.SCN";
-	} else if (_fs->exists("_01.SCN")) {
-		_startupScene = "_01.SCN";
+	if (_fs->exists(kStartupScenes[0])) {
+		_startupScene = kStartupScenes[0];
+	} else if (_fs->exists(kStartupScenes[1])) {
+		_startupScene = kStartupScenes[1];
 	} else {
 		error("Unable to find startup scene file");
 	}
@@ -83,8 +84,8 @@ void Game::resetGameState() {
 	_soundPriority = 0;
 	_lifeBarDisplayed = false;
 	memset(_keysPressed, 0, sizeof(_keysPressed));
-	_bagPosX = 585;
-	_bagPosY = 23;
+	_bagPosX = kBagDefaultX;
+	_bagPosY = kBagDefaultY;
 	_musicTrack = 0;
 	_currentMusic[0] = _currentSceneWgp[0] = _nextSceneScn[0] = _currentSceneScn[0] = 0;
 	_sceneNumber = 0;

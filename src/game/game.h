@@ -159,8 +159,8 @@ public:
 	void saveState(int slot);
 	void loadState(int slot, bool firstPass);
 
-	// platform/win16.cpp, platform/win16_blit.cpp
-	// Operations of the 16-bit Windows sound call that the game uses.
+	// audio/win16_sound.cpp: operations of the 16-bit Windows sound call that
+	// the game uses.
 	enum {
 		kSndPlay = 3,    // play a WAV file
 		kSndStop = 6,    // stop the last sound started here
@@ -168,6 +168,7 @@ public:
 		kSndIsDone = 22, // 1 when the last sound started here has ended
 	};
 	int win16_sndPlaySound(unsigned op, const char *name);
+	// platform/win16_blit.cpp
 	void win16_stretchBits(SceneBitmap *bitmap, int srcHeight, int srcWidth, int srcY, int srcX,
 						   int dstHeight, int dstWidth, int dstY, int dstX);
 
@@ -279,7 +280,7 @@ public:
 	char _currentSceneWgp[128] = {};
 	char _nextSceneScn[128] = {};
 	char _currentSceneScn[128] = {};
-	int _bagPosX = 585, _bagPosY = 23;
+	int _bagPosX = kBagDefaultX, _bagPosY = kBagDefaultY;
 	SceneObject *_sortedSceneObjectsTable[NUM_SCENE_OBJECTS] = {};
 	SceneObject _sceneObjectsTable[NUM_SCENE_OBJECTS] = {};
 	int _sceneObjectsCount = 0;

@@ -3,6 +3,7 @@
 #include "audio/mixer.h"
 #include "common/file.h"
 #include "common/util.h"
+#include "game/fixed_names.h"
 #include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
@@ -12,7 +13,6 @@
 #include <cstring>
 
 static const char *kWindowTitle = "Kavelto";
-static const char *kEndOfGameScene = "PIC4.SCN";
 static const char *kDemoEndSave = "A16.SAV";
 static const char *kFlyScenePrefix = "FLY";
 
@@ -30,8 +30,9 @@ bool Game::startUp() {
 	_mixer->openAudio();
 	resetGameState();
 	if (!_isDemo) {
-		playMovie("DATA/LOGO.AVI");
-		playMovie("DATA/INTRO.AVI");
+		for (const char *movie : kOpeningMovies) {
+			playMovie(movie);
+		}
 	}
 	displayTitleBitmaps();
 	_lastFrameTimeStamp = _stub->getTimeMs();

@@ -1,7 +1,9 @@
 #include "game/game.h"
+#include "game/music_tracks.h"
 
 #include "audio/mixer.h"
 #include "common/file.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 
 #include <cstdio>
@@ -19,10 +21,7 @@ static const struct {
 	{"..\\midi\\gameover.mid", 11}, {"..\\midi\\complete.mid", 12}, {"..\\midi\\musik.mid", 3},
 };
 
-static const int kTrackPathSize = 512;
-
-// The track number for a MIDI name, ignoring case; 0 when it has none.
-static int findMusicTrack(const char *name) {
+int findMusicTrack(const char *name) {
 	for (const auto &m : kMusicTracks) {
 		if (strcasecmp(m.name, name) == 0) {
 			return m.track;
@@ -31,22 +30,27 @@ static int findMusicTrack(const char *name) {
 	return 0;
 }
 
+bool musicTrackPath(const char *musicPath, int track, char *path, size_t size) {
+	const int len = snprintf(path, size, "%s/track%02d.ogg", musicPath, track);
+	return len >= 0 && size_t(len) < size; // a cut path would name another file
+}
+
 void Game::playMusic(const char *name) {
 	KV_CHECK(_musicTrack == 0);
 	if (name[0] == 0) {
 		return;
 	}
 	debug(kDebugGame, "Game::playMusic('%s')", name);
+	noteLoad(kLoadMusic, name);
 	stopMusic();
 	const int track = findMusicTrack(name);
 	if (track == 0) {
 		warning("Unable to find mapping for midi music '%s'", name);
 		return;
 	}
-	char path[kTrackPathSize];
-	const int len = snprintf(path, sizeof(path), "%s/track%02d.ogg", _musicPath, track);
-	if (len < 0 || len >= kTrackPathSize) {
-		return; // a cut path would name another file
+	char path[kMusicTrackPathSize];
+	if (!musicTrackPath(_musicPath, track, path, sizeof(path))) {
+		return;
 	}
 	debug(kDebugGame, "playMusic('%s') track %s", name, path);
 	// A plain path, not a game file name: the music folder is not indexed.

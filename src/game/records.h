@@ -24,6 +24,10 @@ enum {
 	NUM_KEYS = 128, // the key table, indexed by virtual key code
 };
 
+// Where the current bag object is shown until a scene description's "Bag"
+// line moves it.
+static const int kBagDefaultX = 585, kBagDefaultY = 23;
+
 static const int kBoxesPerGroup = 10;
 static const int kObjectVarsCount = 10;   // variables of each scene object
 static const int kSceneBoxGroups = 10;    // groups 0..9 come from object files
@@ -72,6 +76,7 @@ enum {
 	kLoadDataNone = 0,       // no scene data
 	kLoadDataBackground = 1, // a background is loaded, no objects
 	kLoadDataObjects = 2,    // objects are loaded (their scripts run)
+	kLoadDataNever = 3,      // set by nothing: a script pass refuses it
 };
 
 // Values of Game::_dialogueDataState.

@@ -1,10 +1,7 @@
 #include "game/game.h"
 
+#include "game/fixed_names.h"
 #include "platform/systemstub.h"
-
-// The three title pictures shown before the first scene.
-static const char *const kTitleBitmaps[] = {"..\\wgp\\title.bmp", "..\\wgp\\title1.bmp",
-											"..\\wgp\\title2.bmp"};
 
 // Each picture stays until Return; quitting ends the sequence at once. Other
 // keys tapped meanwhile are read, and dropped, here. A picture that cannot

@@ -117,6 +117,20 @@ void Offscreen::convertIndices() {
 	_indexed = false;
 }
 
+void Offscreen::readPixels(uint32_t *dst) const {
+	const int n = _screenW * _screenH;
+	if (n == 0) {
+		return;
+	}
+	if (!_indexed) {
+		memcpy(dst, _pixels, size_t(n) * sizeof(uint32_t));
+		return;
+	}
+	for (int i = 0; i < n; ++i) {
+		dst[i] = _indexPalette[_indices[i]];
+	}
+}
+
 void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 	if (!beginBlit(nullptr, x, y, w, h)) {
 		return;
@@ -136,6 +150,27 @@ void Offscreen::fillRect(int x, int y, int w, int h, uint8_t color) {
 	}
 }
 
+// One row of a sprite as indices; index 0 keeps what is there when the
+// sprite is transparent.
+static inline void copyIndexRow(const uint8_t *src, uint8_t *dst, int w, bool transparent) {
+	if (!transparent) {
+		memcpy(dst, src, w);
+		return;
+	}
+	for (int j = 0; j < w; ++j) {
+		dst[j] = src[j] ? src[j] : dst[j];
+	}
+}
+
+static inline void copyTransparentRow(const uint8_t *__restrict src, const uint32_t *__restrict pal,
+									  uint32_t *__restrict dst, int w) {
+	for (int j = 0; j < w; ++j) {
+		if (src[j] != 0) {
+			dst[j] = pal[src[j]];
+		}
+	}
+}
+
 void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pitch, bool transparent) {
 	if (!beginBlit("copyRect", x, y, w, h)) {
 		return;
@@ -143,15 +178,7 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
 	if (drawsIndices(x, y, w, h, !transparent)) {
 		for (int i = 0; i < h; ++i) {
-			const uint8_t *src = buf + i * pitch;
-			uint8_t *dst = _indices + (y + h - 1 - i) * _screenW + x;
-			if (!transparent) {
-				memcpy(dst, src, w);
-				continue;
-			}
-			for (int j = 0; j < w; ++j) {
-				dst[j] = src[j] ? src[j] : dst[j];
-			}
+			copyIndexRow(buf + i * pitch, _indices + (y + h - 1 - i) * _screenW + x, w, transparent);
 		}
 		return;
 	}
@@ -160,13 +187,11 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 		const uint8_t *__restrict src = buf + i * pitch;
 		uint32_t *__restrict dst = _pixels + (y + h - 1 - i) * _screenW + x;
 		if (transparent) {
-			for (int j = 0; j < w; ++j) {
-				if (src[j] != 0) {
-					dst[j] = pal[src[j]];
-				}
-			}
+			copyTransparentRow(src, pal, dst, w);
 		} else {
 			// Four pixels a step: fewer instructions a pixel than one at a time.
+			// The loop stays here: in a function of its own the compiler made
+			// slower code of it (a full-screen copy took half as long again).
 			int j = 0;
 			for (; j + 4 <= w; j += 4) {
 				const uint32_t a = pal[src[j]], b = pal[src[j + 1]], c = pal[src[j + 2]], d = pal[src[j + 3]];

@@ -16,8 +16,9 @@
 // darkened pixel is no palette entry, and a palette change must not recolour
 // what was drawn before it, so darkenRect, and drawing after a palette
 // change, first turn the indices into pixels. Either way the pixels shown
-// are those of a screen converted at drawing time; read them through
-// pixel(), as _pixels is stale while the screen is indexed. halveInto can
+// are those of a screen converted at drawing time, and pixel() and
+// readPixels() give them; the buffers behind them are private, as neither
+// alone holds the screen. halveInto can
 // also report which tiles of the surface it changed, so that only those
 // need to reach the window.
 //
@@ -33,6 +34,10 @@
 #include <cstdint>
 
 class Offscreen {
+	// _screenW x _screenH pixels, rows one after another, unless indexed. The
+	// first member, as the drawing loops read it most.
+	uint32_t *_pixels = nullptr;
+
 public:
 	static const int kMaxBlitRects = 50;
 	// The tiles of the half-size surface whose changes halveInto reports.
@@ -42,7 +47,6 @@ public:
 		int16_t x, y, w, h;
 	};
 
-	uint32_t *_pixels = nullptr; // _screenW x _screenH pixels, rows one after another
 	int _screenW = 0, _screenH = 0;
 	uint32_t _palette[256] = {};
 	BlitRect _blitRects[kMaxBlitRects] = {};
@@ -83,6 +87,9 @@ public:
 		const int i = y * _screenW + x;
 		return _indexed ? _indexPalette[_indices[i]] : _pixels[i];
 	}
+	// The whole screen into dst, _screenW x _screenH pixels, rows one after
+	// another.
+	void readPixels(uint32_t *dst) const;
 
 	int tilesW() const { return _tilesW; }
 	int tilesH() const { return _tilesH; }

@@ -20,7 +20,7 @@ void SystemStub_Headless::init(const char *, int w, int h) {
 	++_initCount;
 	_quitRequested = false;
 	_input = InputState();
-	if (!_screen.allocate(w, h)) {
+	if (!_screen.allocate(w, h, true)) {
 		error("SystemStub_Headless::init() Unable to allocate offscreen buffer");
 	}
 	_screen.setChannelMasks(0xFF0000, 0x00FF00, 0x0000FF);
@@ -56,6 +56,12 @@ void SystemStub_Headless::copyRect(int x, int y, int w, int h, const uint8_t *bu
 
 void SystemStub_Headless::darkenRect(int x, int y, int w, int h) {
 	_screen.darkenRect(x, y, w, h);
+}
+
+std::vector<uint32_t> SystemStub_Headless::screenPixels() const {
+	std::vector<uint32_t> px(size_t(_screen._screenW) * _screen._screenH);
+	_screen.readPixels(px.data());
+	return px;
 }
 
 void SystemStub_Headless::presentScreen() {

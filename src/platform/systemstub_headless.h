@@ -2,7 +2,7 @@
 // benchmarks (the library kvheadless; kv itself never links it).
 //
 // It composes the logical screen exactly as the SDL platform does (the same
-// software screen, with 0x00RRGGBB pixels), keeps the halved 320 x 240 frame
+// indexed software screen, with 0x00RRGGBB pixels), keeps the halved 320 x 240 frame
 // of every present, counts what the game asked for, plays scripted input and
 // runs a fake clock that only sleepMs advances, so a hundred frames take
 // milliseconds. Audio runs only when the test pumps the callback.
@@ -47,6 +47,8 @@ public:
 	void at(int presents, Action action);
 	// True once the sleeps have reached a set cap.
 	bool sleepCapReached() const { return _sleepCapMs != 0 && _sleptMs >= _sleepCapMs; }
+	// The composed screen, _screen's width x height pixels.
+	std::vector<uint32_t> screenPixels() const;
 	// Actions scheduled by at() that have not run yet.
 	size_t pendingActions() const { return _scheduled.size(); }
 	// Runs the audio callback for frames stereo frames on this thread.

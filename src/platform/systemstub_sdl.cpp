@@ -128,21 +128,68 @@ void SystemStub_SDL::darkenRect(int x, int y, int w, int h) {
 	_offscreen.darkenRect(x, y, w, h);
 }
 
+// The rectangles of the window to show again, kMaxRects at a time: each is
+// added at the end of the rows above it, and one that continues a rectangle
+// of the row just above (same columns) makes it taller instead, up to
+// maxJoinedRows surface rows.
+class ChangedRects {
+public:
+	ChangedRects(SDL_Surface *screen, int maxJoinedRows) : _screen(screen), _maxJoinedRows(maxJoinedRows) {}
+	// The rectangles added from now on are those of the next row.
+	void beginRow() {
+		_prevStart = _rowStart;
+		_rowStart = _count;
+	}
+	void add(int x, int y, int w, int h) {
+		if (SDL_Rect *above = rectAbove(x, y, w, h)) {
+			above->h = Uint16(above->h + h);
+			return;
+		}
+		if (_count == kMaxRects) {
+			show();
+			_rowStart = 0;
+		}
+		_rects[_count++] = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+	}
+	void show() {
+		if (_count > 0) {
+			DisplayCall call;
+			SDL_UpdateRects(_screen, _count, _rects);
+		}
+		_count = 0;
+	}
+
+private:
+	static const int kMaxRects = 128;
+
+	SDL_Rect *rectAbove(int x, int y, int w, int h) {
+		SDL_Rect *above = nullptr;
+		for (int i = _prevStart; i < _rowStart; ++i) {
+			const SDL_Rect &r = _rects[i];
+			if (r.x == x && r.w == w && r.y + r.h == y && r.h + h <= _maxJoinedRows) {
+				above = &_rects[i];
+			}
+		}
+		return above;
+	}
+
+	SDL_Surface *_screen;
+	const int _maxJoinedRows;
+	SDL_Rect _rects[kMaxRects];
+	int _count = 0, _rowStart = 0, _prevStart = 0;
+};
+
 // Puts the tiles of the surface that changed on the window: each run of
 // changed tiles in a row of tiles, joined with the same run in the rows
-// below up to kMaxJoinedRows surface rows. SDL takes about twice as long
-// for one rectangle of the whole surface as for the same pixels in bands.
-// At scale N the tiles are N times as large in either direction.
+// below up to 64 × scale surface rows. SDL takes about twice as
+// long for one rectangle of the whole surface as for the same pixels in
+// bands. At scale N the tiles are N times as large in either direction.
 static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 	const int tileW = Offscreen::kTileW * scale, tileH = Offscreen::kTileH * scale;
-	const int kMaxJoinedRows = 64 * scale;
-	static const int kMaxRects = 128; // more are shown in several calls
-	SDL_Rect rects[kMaxRects];
-	int count = 0, rowStart = 0;
+	ChangedRects rects(screen, 64 * scale);
 	for (int ty = 0; ty < o.tilesH(); ++ty) {
 		const int y = ty * tileH, h = std::min(tileH, screen->h - y);
-		const int prevStart = rowStart;
-		rowStart = count;
+		rects.beginRow();
 		for (int tx = 0; tx < o.tilesW(); ++tx) {
 			if (!o.tileChanged(tx, ty)) {
 				continue;
@@ -152,30 +199,10 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 				++tx;
 			}
 			const int x = first * tileW;
-			const int w = std::min((tx + 1) * tileW, int(screen->w)) - x;
-			SDL_Rect *above = nullptr;
-			for (int i = prevStart; i < rowStart; ++i) {
-				if (rects[i].x == x && rects[i].w == w && rects[i].y + rects[i].h == y &&
-					rects[i].h + h <= kMaxJoinedRows) {
-					above = &rects[i];
-				}
-			}
-			if (above) {
-				above->h = Uint16(above->h + h);
-				continue;
-			}
-			if (count == kMaxRects) {
-				DisplayCall call;
-				SDL_UpdateRects(screen, count, rects);
-				count = rowStart = 0;
-			}
-			rects[count++] = {Sint16(x), Sint16(y), Uint16(w), Uint16(h)};
+			rects.add(x, y, std::min((tx + 1) * tileW, int(screen->w)) - x, h);
 		}
 	}
-	if (count > 0) {
-		DisplayCall call;
-		SDL_UpdateRects(screen, count, rects);
-	}
+	rects.show();
 	o.clearChangedTiles();
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 
 #include <cctype>
@@ -78,7 +79,7 @@ static void tagVariable(File *f, SceneObject *o) {
 	if (f->ioErr()) {
 		return; // cut short: the file is refused
 	}
-	KV_CHECK(var >= 0 && var < 10);
+	KV_CHECK_TEXT(var >= 0 && var < kObjectVarsCount, "var >= 0 && var < 10");
 	o->varsTable[var] = value;
 }
 
@@ -153,7 +154,8 @@ void MovReader::readBoxes() {
 		}
 		const int i = group - 1;
 		const int j = (i >= 0 && i < NUM_BOXES) ? g._boxesCountTable[i] : 0;
-		KV_CHECK(i >= 0 && i < NUM_BOXES && j >= 0 && j < 10);
+		KV_CHECK_TEXT(i >= 0 && i < NUM_BOXES && j >= 0 && j < kBoxesPerGroup,
+					  "i >= 0 && i < NUM_BOXES && j >= 0 && j < 10");
 		Box &b = g._boxesTable[i][j];
 		b.state = f->readByte();
 		b.x1 = readInt16(f);
@@ -253,10 +255,56 @@ bool MovReader::readSections() {
 	}
 }
 
+// The scene's first object file brings its background, and the scene's
+// objects start again.
+void beginSceneObjects(Game &g, const char *wgpName) {
+	g.loadWGP(wgpName);
+	snprintf(g._currentSceneWgp, sizeof(g._currentSceneWgp), "%s", wgpName);
+	g._sceneObjectFramesCount = g._sceneObjectMotionsCount = g._sceneObjectsCount = 0;
+	for (SceneObject &o : g._sceneObjectsTable) {
+		memset(o.varsTable, 0, sizeof(o.varsTable));
+	}
+}
+
+// The animation's entry before its sections are read: its objects and sounds
+// follow those of the scene so far.
+void beginAnimation(Game &g, SceneAnimation *anim) {
+	free(anim->scriptData);
+	anim->scriptData = nullptr;
+	anim->scriptSize = 0;
+	anim->firstObjectIndex = int16_t(g._sceneObjectsCount);
+	anim->firstSoundBufferIndex = int16_t(g._soundBuffersCount);
+	anim->motionNumOffset = 0;
+	anim->objectsCount = 0;
+	anim->soundBuffersCount = 0;
+}
+
+// A file cut short is refused whole: what it added is taken back, and the
+// box counts are those it found (boxesCount).
+void takeBackAnimation(Game &g, SceneAnimation *anim, const int *boxesCount) {
+	for (int i = anim->firstObjectIndex; i < g._sceneObjectsCount; ++i) {
+		g._sceneObjectsTable[i].state = kObjectInactive;
+		memset(g._sceneObjectsTable[i].varsTable, 0, sizeof(g._sceneObjectsTable[i].varsTable));
+	}
+	g._sceneObjectsCount = anim->firstObjectIndex;
+	g._soundBuffersCount = anim->firstSoundBufferIndex;
+	memcpy(g._boxesCountTable, boxesCount, sizeof(g._boxesCountTable));
+	free(anim->scriptData);
+	memset(anim, 0, sizeof(*anim));
+}
+
+// The sprite file lies in the object file's folder.
+void spriteFilePath(const char *movName, const char *sprName, char *path, size_t size) {
+	const char *sep = strrchr(movName, '\\');
+	const int dirLen = sep ? int(sep - movName + 1) : 0;
+	snprintf(path, size, "%.*s%s", dirLen, movName, sprName);
+}
+
 } // namespace
 
 void Game::loadMOV(const char *name) {
 	debug(kDebugResource, "Game::loadMOV('%s')", name);
+	noteLoad(kLoadObjectFile, name);
 	File *f = _fs->open(name, true);
 	if (!f) {
 		return;
@@ -273,48 +321,21 @@ void Game::loadMOV(const char *name) {
 	const uint16_t speed = f->readUint16LE();
 	debug(kDebugResource, "speed %d ms", speed);
 	if (_loadDataState == kLoadDataNone) {
-		loadWGP(wgpName);
-		snprintf(_currentSceneWgp, sizeof(_currentSceneWgp), "%s", wgpName);
-		_sceneObjectFramesCount = _sceneObjectMotionsCount = _sceneObjectsCount = 0;
-		for (SceneObject &o : _sceneObjectsTable) {
-			memset(o.varsTable, 0, sizeof(o.varsTable));
-		}
+		beginSceneObjects(*this, wgpName);
 	}
-	free(anim->scriptData);
-	anim->scriptData = nullptr;
-	anim->scriptSize = 0;
-	anim->firstObjectIndex = int16_t(_sceneObjectsCount);
-	anim->firstSoundBufferIndex = int16_t(_soundBuffersCount);
-	anim->motionNumOffset = 0;
-	anim->objectsCount = 0;
-	anim->soundBuffersCount = 0;
-
+	beginAnimation(*this, anim);
 	int boxesCount[NUM_BOXES];
 	memcpy(boxesCount, _boxesCountTable, sizeof(boxesCount));
 	MovReader r = {*this, f, name, anim};
 	if (!r.readSections()) {
-		// A file cut short is refused whole: what it added is taken back.
 		error("Object file '%s' is cut short", name);
-		for (int i = anim->firstObjectIndex; i < _sceneObjectsCount; ++i) {
-			_sceneObjectsTable[i].state = kObjectInactive;
-			memset(_sceneObjectsTable[i].varsTable, 0, sizeof(_sceneObjectsTable[i].varsTable));
-		}
-		_sceneObjectsCount = anim->firstObjectIndex;
-		_soundBuffersCount = anim->firstSoundBufferIndex;
-		memcpy(_boxesCountTable, boxesCount, sizeof(boxesCount));
-		free(anim->scriptData);
-		memset(anim, 0, sizeof(*anim));
+		takeBackAnimation(*this, anim, boxesCount);
 		_fs->close(f);
 		return;
 	}
-
-	// The sprite file lies in the object file's folder.
 	char sprPath[kMovHeaderNameSize * 2];
-	const char *sep = strrchr(name, '\\');
-	const int dirLen = sep ? int(sep - name + 1) : 0;
-	snprintf(sprPath, sizeof(sprPath), "%.*s%s", dirLen, name, sprName);
+	spriteFilePath(name, sprName, sprPath, sizeof(sprPath));
 	loadSPR(sprPath, anim);
-
 	snprintf(anim->name, sizeof(anim->name), "%s", name);
 	for (char *p = anim->name; *p; ++p) {
 		*p = char(tolower((unsigned char)*p));

@@ -1,7 +1,9 @@
 #include "game/game.h"
 
+#include "bag/bag_layout.h"
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
@@ -40,6 +42,7 @@ void Game::freeBuffers() {
 // and so is one that cannot be read whole; null then.
 static void *loadFileChecked(FileSystem *fs, const char *name, void *buffer, int64_t capacity, int *sizeOut) {
 	debug(kDebugResource, "Game::loadFile('%s')", name);
+	noteLoad(kLoadWholeFile, name);
 	File *f = fs->open(name, true);
 	if (!f) {
 		return nullptr;
@@ -161,15 +164,15 @@ void Game::fillGlobalSpriteSlots(uint32_t dataSize) {
 		bool fullDataSetOnly;
 	};
 	const SlotGroup groups[] = {
-		{_bagActionSprites, 3, false},
-		{&_lifeIndicatorSprites[0][0], 11 * 12, false},
-		{_bagSlotMarkerSprites, 10, false},
-		{_itemSpritesA, 14, false},
-		{&_itemStateSpritesA[0][0], 2 * 5, false},
+		{_bagActionSprites, kBagActions, false},
+		{&_lifeIndicatorSprites[0][0], kLifeLevels * kLifeIndicatorFrames, false},
+		{_bagSlotMarkerSprites, kBagSlotMarkerFrames, false},
+		{_itemSpritesA, kItemAPictures, false},
+		{&_itemStateSpritesA[0][0], kItemAStateSets * kItemAStates, false},
 		{&_itemSpriteB, 1, true},
 		{&_bagObjectFrameSprite, 1, false},
 		{&_hudPanelSprite, 1, false},
-		{_itemHighlightSprites, 10, true},
+		{_itemHighlightSprites, kItemHighlightFrames, true},
 	};
 	uint32_t offset = 0;
 	int found = 0, expected = 0;

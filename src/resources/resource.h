@@ -5,14 +5,16 @@
 // palette, pixels), and every sprite kTempDecodeBufferSize bytes unpacked.
 #pragma once
 
+#include "game/fixed_names.h"
+
 #include <cstdint>
+
+// The format word that begins a sprite file ("S5").
+static const uint16_t kSprFileFormat = 0x3553;
 
 static const int kTempDecodeBufferSize = 65535;
 static const int kBitmapBufferSize = 309288; // header, palette and a 640 x 480 picture
 
-static const char *const kGlobalWgpName = "..\\kavelto.wgp";
-static const char *const kGlobalSprName = "..\\kavelto.spr";
-static const char *const kGlobalOvrName = "..\\kavelto.ovr";
 // The global sprite file and the game-over overlay hold their packed stream
 // after two unused bytes.
 static const int kGlobalFileStreamOffset = 2;

@@ -2,14 +2,13 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "resources/resource.h"
 #include "resources/unpack.h"
 
 #include <cstdlib>
 #include <cstring>
-
-static const uint16_t kSprFormat = 0x3553; // "S5"
 
 // A packed stream of one transparent pixel: a frame whose own data is
 // unusable gets this instead, so that every frame of the table can be
@@ -123,6 +122,7 @@ bool SprReader::readFrame(SceneObjectFrame *frame) {
 
 void Game::loadSPR(const char *name, SceneAnimation *anim) {
 	debug(kDebugResource, "Game::loadSPR('%s')", name);
+	noteLoad(kLoadSpriteFile, name);
 	anim->motionsCount = 0;
 	anim->firstMotionIndex = int16_t(_sceneObjectMotionsCount);
 	File *f = _fs->open(name, true);
@@ -130,7 +130,7 @@ void Game::loadSPR(const char *name, SceneAnimation *anim) {
 		return;
 	}
 	const uint16_t format = f->readUint16LE();
-	if (format != kSprFormat) {
+	if (format != kSprFileFormat) {
 		error("Invalid spr format %X", format);
 	}
 	SprReader r = {*this, f, name, 0};

@@ -55,6 +55,16 @@ uint64_t packedStreamMaxUnpackedSize(const PackedStreamHeader &hdr, size_t store
 
 static const size_t kBlockHeadSize = 4; // the checksum and the first control word
 
+// A long match's operand M = offset high bits (5) | length (3) | offset low
+// bits (8): the distance back, and the length code (the length less 2, or 0
+// when a length byte follows).
+static inline size_t longMatchDistance(uint32_t m) {
+	return 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
+}
+static inline size_t longMatchLengthCode(uint32_t m) {
+	return (m >> 8) & 7;
+}
+
 static inline uint16_t rotateRight(uint16_t v, int n) {
 	return uint16_t((v >> n) | (v << (16 - n)));
 }
@@ -242,8 +252,8 @@ template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 		if (fastBit()) {
 			const uint32_t m = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
 			in += 2;
-			dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-			len = (m >> 8) & 7;
+			dist = longMatchDistance(m);
+			len = longMatchLengthCode(m);
 			if (len != 0) {
 				len += 2;
 			} else {
@@ -321,14 +331,13 @@ template <bool kWrite> bool BlockDecoder<kWrite>::runCheckedToken() {
 		return fail(kUnpackTruncated);
 	}
 	if (kind == 1) {
-		// Long match: M = offset high bits (5) | length (3) | offset low bits (8).
 		const int lo = byte(), hi = byte();
 		if (hi < 0) {
 			return fail(kUnpackTruncated);
 		}
 		const uint32_t m = uint32_t(lo) | (uint32_t(hi) << 8);
-		const size_t dist = 8192 - (((m >> 11) & 0x1F) * 256 + (m & 0xFF));
-		size_t len = (m >> 8) & 7;
+		const size_t dist = longMatchDistance(m);
+		size_t len = longMatchLengthCode(m);
 		if (len != 0) {
 			len += 2;
 		} else {

@@ -2,6 +2,7 @@
 
 #include "common/file.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 #include "game/game.h"
 #include "resources/resource.h"
@@ -122,6 +123,7 @@ void Game::loadWGP(const char *name) {
 // over swaps them, and the pixels are copied once, into the working copy.
 bool Game::loadBackground(const char *name) {
 	debug(kDebugResource, "Game::loadWGP('%s')", name);
+	noteLoad(kLoadPicture, name);
 	if (!_bitmapBuffer0 || !_bitmapBuffer2 || !_tempDecodeBuffer) {
 		error("Unable to load '%s': no bitmap buffers", name);
 		return false;

@@ -3,6 +3,7 @@
 #include "common/file.h"
 #include "common/util.h"
 #include "game/game.h"
+#include "resources/raw_sprite.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -392,15 +393,6 @@ bool readSaveFile(SaveReader &r, SaveFile *s) {
 	return true;
 }
 
-// A bag picture is one raw sprite: width - 1 and height - 1, then every pixel.
-static bool isRawSprite(const uint8_t *data, uint32_t size) {
-	if (size < 4) {
-		return false;
-	}
-	const uint64_t w = uint32_t(data[0] | (data[1] << 8)) + 1, h = uint32_t(data[2] | (data[3] << 8)) + 1;
-	return 4 + w * h <= size;
-}
-
 // The offsets are the running sums of the sizes: the first is 0, each one
 // at least the one before, none past the block.
 static bool readBagEntries(SaveReader &r, BagObject *table, int count, uint32_t total, uint32_t *offsets) {
@@ -434,7 +426,7 @@ bool load_bagObjects(SaveReader &r, BagObject *table, int &count) {
 	}
 	for (int i = 0; i < n; ++i) {
 		const uint32_t size = ((i + 1 < n) ? offsets[i + 1] : total) - offsets[i];
-		if (!isRawSprite(block + offsets[i], size)) {
+		if (!rawSpriteFits(block + offsets[i], size, nullptr)) { // a bag picture is one raw sprite
 			return r.fail("bag object %d: %u bytes do not hold its picture", i, size);
 		}
 		table[i].data = (uint8_t *)malloc(size);

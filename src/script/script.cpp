@@ -1,15 +1,13 @@
 #include "game/game.h"
 
 #include "common/util.h"
+#include "game/fixed_names.h"
 #include "script/opcodes.h"
 #include "script/operands.h"
 
 #include <cstdio>
 #include <cstring>
 
-static const char *const kGameOverMusic = "..\\midi\\gameover.mid";
-static const char *const kFinalMovie = "DATA/FINAL.AVI";
-static const char *const kEndScene = "END.SCN";
 static const int16_t kGameOverLifeLevel = 9; // a life level above this ends the game
 static const int16_t kFinalMoviePending = 1; // variable 241: play the final movie
 static const int16_t kFinalMoviePlayed = 2;
@@ -262,7 +260,7 @@ void Game::runObjectScripts(int first) {
 void Game::runObjectsScript() {
 	debug(kDebugGame, "Game::runObjectsScript()");
 	_nextSceneIndex = -1;
-	KV_CHECK(_loadDataState != 3);
+	KV_CHECK_TEXT(_loadDataState != kLoadDataNever, "_loadDataState != 3");
 	if (_varsTable[kVarKeyboardLocked] != 0) {
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}

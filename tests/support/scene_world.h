@@ -11,6 +11,7 @@
 #include "mov.h"
 #include "picture.h"
 #include "scene_text.h"
+#include "screen_compare.h"
 #include "script_asm.h"
 #include "spr.h"
 #include "wgp.h"
@@ -119,39 +120,6 @@ public:
 			rgb[i] = canvas[i] == 0 ? 0 : (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
 		}
 		return rgb;
-	}
-
-	// Writes a 640 x 480 picture of 0x00RRGGBB pixels as a PPM file.
-	static void writePpm(const std::string &path, const std::vector<uint32_t> &rgb) {
-		if (FILE *f = fopen(path.c_str(), "wb")) {
-			fprintf(f, "P6\n640 480\n255\n");
-			for (uint32_t p : rgb) {
-				const uint8_t b[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-				fwrite(b, 1, 3, f);
-			}
-			fclose(f);
-		}
-	}
-
-	// The headless platform's screen against the expected picture; both
-	// written out as <name>-{ours,expected}.ppm when they differ.
-	static ::testing::AssertionResult screenMatches(const std::vector<uint32_t> &expected,
-													const SystemStub_Headless &stub,
-													const std::string &name) {
-		const std::vector<uint32_t> ours(stub._screen._pixels, stub._screen._pixels + 640 * 480);
-		if (ours == expected) {
-			return ::testing::AssertionSuccess();
-		}
-		size_t first = 0;
-		while (ours[first] == expected[first]) {
-			++first;
-		}
-		const std::string base = ::testing::TempDir() + name;
-		writePpm(base + "-ours.ppm", ours);
-		writePpm(base + "-expected.ppm", expected);
-		return ::testing::AssertionFailure()
-			   << name << " differs first at (" << first % 640 << ", " << first / 640 << "); pictures in "
-			   << base << "-{ours,expected}.ppm";
 	}
 
 private:

@@ -47,11 +47,7 @@ protected:
 
 ::testing::AssertionResult sameCanvas(const Canvas &ours, const Canvas &expected, const Picture &palette,
 									  const std::string &name) {
-	SystemStub_Headless stub; // only its screen, for sameScreen
-	stub._screen.allocate(640, 480);
-	const std::vector<uint32_t> rgb = ours.rgb(palette);
-	memcpy(stub._screen._pixels, rgb.data(), rgb.size() * 4);
-	return sameScreen(stub, expected.rgb(palette), name);
+	return samePixels(ours.rgb(palette), expected.rgb(palette), name);
 }
 
 TEST_P(Overlays, DrawIntoTheSceneAsComposed) {

@@ -2,12 +2,14 @@
 
 #include "audio/mixer.h"
 #include "common/fs.h"
+#include "common/load_observer.h"
 #include "common/util.h"
 
 int Game::win16_sndPlaySound(unsigned op, const char *name) {
 	debug(kDebugWin16, "win16_sndPlaySound() %d", op);
 	switch (op) {
 	case kSndPlay:
+		noteLoad(kLoadSound, name);
 		if (!_fs->exists(name)) {
 			warning("Unable to open wav file '%s'", name);
 			return 0;
