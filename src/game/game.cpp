@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "ui/player_layer.h"
+
 #include "audio/mixer.h"
 #include "common/fs.h"
 #include "common/util.h"
@@ -15,6 +17,7 @@ Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const c
 	  _musicPath(musicPath) {
 	_rnd.setSeed(uint16_t(time(nullptr)));
 	_mixer = new Mixer(stub);
+	_ui = new PlayerLayer(*this);
 	_stateSlot = 1;
 	if (_fs->exists("-01.SCN")) {
 		_startupScene = "-01.SCN";
@@ -43,6 +46,7 @@ Game::~Game() {
 	freeTablePointers();
 	freeBuffers();
 	freeGlobalResources();
+	delete _ui;
 	delete _mixer;
 	delete _fs;
 }

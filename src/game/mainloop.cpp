@@ -6,6 +6,7 @@
 #include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
+#include "ui/player_layer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@ static const char *kFlyScenePrefix = "FLY";
 void Game::mainLoop() {
 	startUp();
 	while (runFrame()) {
+	}
+	if (_stub->_quitRequested) {
+		_ui->autosaveOnQuit();
 	}
 	tearDown();
 }
@@ -56,12 +60,19 @@ bool Game::runFrame() {
 			return true;
 		}
 	}
+	if (_stub->_input.menuRequested && !openPlayerMenu()) {
+		return !_stub->_quitRequested;
+	}
 	updateKeysPressedTable();
 	updateMouseButtonsMask();
 	runObjectsScript();
 	if (!_switchScene) {
+		if (_ui->_messageShown) {
+			_ui->drawMessage();
+		}
 		_stub->presentScreen();
 		waitForNextFrame();
+		_ui->sceneFramePlayed(_lastFrameTimeStamp);
 	}
 	if (_startDialogue) {
 		_startDialogue = false;
@@ -71,6 +82,14 @@ bool Game::runFrame() {
 		}
 	}
 	return true;
+}
+
+// The player's menu, between two frames of the scene view (the game stands
+// still while it is open); false when the frame must not go on: the player
+// quit, or a load from the menu waits for its switch.
+bool Game::openPlayerMenu() {
+	_ui->runMenu();
+	return !_stub->_quitRequested && !_switchScene;
 }
 
 // Sleeps in 10 ms steps, polling events, until 50 ms have passed since the
@@ -119,7 +138,7 @@ bool Game::switchScene() {
 	}
 	if (_loadState) {
 		_loadState = false;
-		loadState(_stateSlot, false);
+		loadState(_loadSlot, false);
 		playMusic(_currentMusic);
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}

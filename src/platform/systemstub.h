@@ -39,12 +39,16 @@ struct InputState {
 	bool loadRequested;
 	int slotStep; // -1 or +1 when a slot key was pressed
 	bool fastMode;
+	bool menuRequested; // F5 or joystick button 8 was pressed; the player's layer clears it
 };
 
 class SystemStub {
 public:
 	bool _quitRequested = false;
 	InputState _input = {};
+	// While the player's menu is open, the button that quits the game (9)
+	// only goes back in the menu.
+	bool _menuOpen = false;
 
 	// Does no platform work: shutdown is called before destruction.
 	virtual ~SystemStub() {}

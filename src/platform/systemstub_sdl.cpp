@@ -360,6 +360,7 @@ void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
 	case SDLK_PAGEDOWN:
 	case SDLK_KP_MINUS: in.slotStep = -1; break;
 	case SDLK_f: in.fastMode = !in.fastMode; break;
+	case SDLK_F5: in.menuRequested = true; break;
 	case SDLK_w:
 		if (!setupScreen()) {
 			endWithoutScreen();
@@ -379,7 +380,8 @@ void SystemStub_SDL::onJoystickButton(int button, bool pressed) {
 		return;
 	}
 	switch (button) {
-	case 9: _quitRequested = true; break;
+	case 9: _quitRequested = _quitRequested || !_menuOpen; break;
+	case 8: _input.menuRequested = true; break;
 	case 16: _input.slotStep = +1; break;
 	case 17: _input.slotStep = -1; break;
 	default: break;

@@ -22,12 +22,12 @@
 static_assert(sizeof(Game::_nextSceneScn) == kSaveSceneNameSize, "the scene name fits _nextSceneScn");
 static_assert(sizeof(Game::_currentMusic) == kSaveMusicNameSize, "the music name fits _currentMusic");
 
-void Game::saveState(int slot) {
+bool Game::saveState(int slot) {
 	char name[kSavePathSize];
 	SaveWriter w;
 	if (!makeSaveFileName(_savePath, slot, name, sizeof(name)) || !w.ok()) {
 		warning("Unable to save game state to file '%s'", name);
-		return;
+		return false;
 	}
 	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
 	// A folder that fails to appear makes the write below fail with its warning.
@@ -40,9 +40,14 @@ void Game::saveState(int slot) {
 	writeSaveFile(*this, loadPending ? _varsBeforeLoad : _varsTable, w);
 	if (!writeFileAtomically(name, w.data(), w.size())) {
 		warning("Unable to save game state to file '%s'", name);
-		return;
+		return false;
 	}
-	debug(kDebugInfo, "Saved state to slot %d", slot);
+	if (slot == kAutosaveSlot) {
+		debug(kDebugInfo, "Saved state to the autosave");
+	} else {
+		debug(kDebugInfo, "Saved state to slot %d", slot);
+	}
+	return true;
 }
 
 void Game::loadState(int slot, bool firstPass) {
