@@ -49,6 +49,7 @@ public:
 	void tearDown();
 	bool switchScene(); // carries out _nextSceneScn; false when the game ends
 	bool openPlayerMenu();
+	bool startInSave();
 	void waitForNextFrame();
 	void playMovie(const char *name);
 
@@ -268,9 +269,10 @@ public:
 	const char *_dataPath, *_savePath, *_musicPath;
 	bool _makeSavePath = false; // the save path is the player's default folder, made by the first save
 	int _stateSlot = 1;
-	int _loadSlot = 1;      // the slot of the load in progress: _stateSlot, or one the player's menu chose
-	PlayerLayer *_ui;       // the player's layer beside the game: messages, menu, autosave
-	int _mixerSoundId = -1; // last sound started by win16_sndPlaySound
+	int _startLoadSlot = -1; // a save to start in (--load), skipping the movies and title pictures
+	int _loadSlot = 1;       // the slot of the load in progress: _stateSlot, or one the player's menu chose
+	PlayerLayer *_ui;        // the player's layer beside the game: messages, menu, autosave
+	int _mixerSoundId = -1;  // last sound started by win16_sndPlaySound
 	int _mixerMusicId = -1;
 	uint32_t _lastFrameTimeStamp = 0;
 

@@ -6,6 +6,7 @@
 #include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
+#include "saveload/save_file.h"
 #include "ui/player_layer.h"
 
 #include <cstdio>
@@ -33,11 +34,13 @@ bool Game::startUp() {
 	loadGlobalResources();
 	_mixer->openAudio();
 	resetGameState();
-	if (!_isDemo) {
-		playMovie("DATA/LOGO.AVI");
-		playMovie("DATA/INTRO.AVI");
+	if (!startInSave()) {
+		if (!_isDemo) {
+			playMovie("DATA/LOGO.AVI");
+			playMovie("DATA/INTRO.AVI");
+		}
+		displayTitleBitmaps();
 	}
-	displayTitleBitmaps();
 	_lastFrameTimeStamp = _stub->getTimeMs();
 	return !_stub->_quitRequested;
 }
@@ -80,6 +83,18 @@ bool Game::runFrame() {
 		if (_stub->_quitRequested) {
 			return false;
 		}
+	}
+	return true;
+}
+
+// A save named on the command line replaces the startup scene as the first
+// switch; a slot number also becomes the slot of the save and load keys.
+bool Game::startInSave() {
+	if (_startLoadSlot < 0 || !_ui->loadSlot(_startLoadSlot)) {
+		return false;
+	}
+	if (_startLoadSlot != kAutosaveSlot) {
+		_stateSlot = _startLoadSlot;
 	}
 	return true;
 }

@@ -38,6 +38,7 @@ int main(int argc, char *argv[]) {
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
 	g->_makeSavePath = makeSavePath;
+	g->_startLoadSlot = opts.loadSlot;
 	// Without a startup scene there is nothing to play: end after the
 	// constructor's message, before any window opens.
 	if (!g->_startupScene) {

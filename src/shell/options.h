@@ -1,5 +1,6 @@
 // The command line of kv: three path settings, each "--name=PATH", and the
-// window: "--scale=N" (1 to kMaxScale) and "--fullscreen".
+// window: "--scale=N" (1 to kMaxScale) and "--fullscreen"; "--load=auto|N"
+// starts straight into the autosave or slot N.
 #pragma once
 
 struct Options {
@@ -8,6 +9,7 @@ struct Options {
 	const char *musicPath = "MUSIC";
 	int scale = 1;
 	bool fullscreen = false;
+	int loadSlot = -1; // --load=N (1 to 999) or --load=auto (kAutosaveSlot); -1 for none
 };
 
 // Scale 8 is a 2560 x 1920 window, as large as desktops go.
