@@ -10,6 +10,7 @@
 
 #include "game_rig.h"
 #include "global_files.h"
+#include "run_process.h"
 #include "scene_world.h"
 #include "temp_dir.h"
 #include "wav.h"
@@ -398,6 +399,35 @@ TEST_F(PlayerLayerTest, QuittingAutosavesAndLoadAutoStartsThere) {
 	EXPECT_EQ(g2->_sceneObjectsTable[0].x, x + SceneWorld::kWalkerStep); // the saved one, one frame on
 	EXPECT_EQ(g2->_stateSlot, 1);
 	g2->tearDown();
+}
+
+// kv itself, started in a save on SDL's dummy drivers: SIGTERM (a quit
+// request through SDL) leaves an autosave that loads, of the same scene.
+TEST_F(PlayerLayerTest, SigtermLeavesALoadableAutosave) {
+	TempDir saves("kv-saves");
+	{
+		WalkingGame w(world);
+		w.rig.savePath = saves.path();
+		w.start(3);
+		ASSERT_TRUE(w.g->saveState(3));
+	}
+	const std::string log = saves.path() + "/kv.log";
+	const std::string script = std::string("\"$0\" --datapath='") + world.dir.path() + "' --savepath='" +
+							   saves.path() + "' --load=3 >'" + log +
+							   "' 2>&1 & pid=$!; "
+							   "for i in $(seq 400); do grep -q 'Loaded state from slot 3' '" +
+							   log +
+							   "' && break; sleep 0.05; done; sleep 0.5; kill -TERM $pid; wait $pid; echo $?";
+	const ProcessResult r =
+		runProcess({"/bin/sh", "-c", script, KV_BINARY},
+				   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + saves.path()}, 30000);
+	EXPECT_EQ(r.out, "0\n") << r.err << readFileBytes(log).size();
+	const std::string autosave = saves.path() + "/kavelto.auto";
+	SaveFile s;
+	char why[160] = "";
+	ASSERT_EQ(loadSaveFile(autosave.c_str(), &s, why, sizeof(why)), kSaveLoaded) << why;
+	EXPECT_STREQ(s.sceneName, "-01.SCN");
+	EXPECT_TRUE(fileExists(autosave + ".png"));
 }
 
 TEST(PlayerVolumes, FullVolumeIsUnchangedAndHalfHalves) {
