@@ -341,6 +341,27 @@ TEST_F(PlayerLayerTest, TheMenuSavesAsksBeforeOverwritingAndLoads) {
 	EXPECT_EQ(w.g->_loadSlot, kAutosaveSlot);
 }
 
+void left(InputState &in, bool on) {
+	in.directionMask = on ? kDirectionLeft : 0;
+}
+
+// The options page: Left lowers the music by ten; leaving the page writes
+// the options file, and the mixer plays at the new volume at once.
+TEST_F(PlayerLayerTest, TheMenusVolumesGoToTheMixerAndTheOptionsFile) {
+	WalkingGame w(world);
+	w.start(2);
+	const std::string path = w.rig.dir.path() + "/config/kv/kv.conf";
+	w.g->_ui->useOptions(path, PlayerOptions());
+	w.taps({down, down, down, ok, left, left, down, left, back, back});
+	w.g->_ui->runMenu();
+	EXPECT_EQ(w.g->_mixer->_musicVolume, 80);
+	EXPECT_EQ(w.g->_mixer->_soundVolume, 90);
+	PlayerOptions o;
+	ASSERT_TRUE(loadOptionsFile(path, &o));
+	EXPECT_EQ(o.musicVolume, 80);
+	EXPECT_EQ(o.soundVolume, 90);
+}
+
 TEST_F(PlayerLayerTest, QuitFromTheMenuAsksFirst) {
 	WalkingGame w(world);
 	w.start(2);

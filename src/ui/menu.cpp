@@ -173,6 +173,9 @@ bool Menu::act(const MenuInput &in) {
 		if (_page == kPageMain) {
 			return false;
 		}
+		if (_page == kPageOptions) {
+			_layer.volumesChanged(_g._mixer->_musicVolume, _g._mixer->_soundVolume);
+		}
 		_page = (_page == kPageConfirmOverwrite) ? kPageSave : kPageMain;
 		_sel = 0;
 		return true;
@@ -293,6 +296,7 @@ bool Menu::actOptions(const MenuInput &in) {
 	Mixer *m = _g._mixer;
 	const int delta = in.right ? kVolumeStep : (in.left ? -kVolumeStep : 0);
 	if ((in.ok || in.click) && _sel == kOptionBack) {
+		_layer.volumesChanged(m->_musicVolume, m->_soundVolume);
 		_page = kPageMain;
 		_sel = kItemOptions;
 		_dirty = true;

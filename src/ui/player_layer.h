@@ -19,6 +19,7 @@
 // and the autosave's due time after the frame's wait.
 #pragma once
 
+#include "ui/options_file.h"
 #include "ui/sidecar.h"
 
 #include <cstddef>
@@ -62,6 +63,13 @@ public:
 	// The game's last picture as a thumbnail, composed from the game's tables
 	// as they were drawn; false when no scene is loaded.
 	bool captureThumbnail(Sidecar *out);
+
+	// The player's options (ui/options_file.h): the volumes go to the mixer
+	// now; the menu's changes are written back to path (none when empty).
+	void useOptions(const std::string &path, const PlayerOptions &o);
+	void volumesChanged(int music, int sound);
+	PlayerOptions _options;
+	std::string _optionsPath;
 
 	// The menu (ui/menu.cpp): returns when it is closed; the game may have
 	// been saved, a load requested, or quit asked for.
