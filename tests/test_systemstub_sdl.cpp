@@ -373,12 +373,19 @@ TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 		stub.handleEvents();
 		EXPECT_EQ(stub._input.directionMask, 0) << p.button;
 	}
-	for (int button : {1, 3, 5, 7, 8, 18, 30}) {
+	for (int button : {1, 3, 5, 7, 18, 30}) {
 		pushJoystickButton(button, true);
 	}
 	stub.handleEvents();
 	EXPECT_EQ(memcmp(&stub._input, &(const InputState &)InputState(), sizeof(InputState)), 0);
 	EXPECT_FALSE(stub._input.ctrlPressed);
+	// Button 8 opens the player's menu.
+	pushJoystickButton(8, true);
+	stub.handleEvents();
+	InputState menu = InputState();
+	menu.menuRequested = true;
+	EXPECT_EQ(memcmp(&stub._input, &menu, sizeof(InputState)), 0);
+	stub._input.menuRequested = false;
 
 	pushJoystickButton(16, true);
 	stub.handleEvents();
@@ -774,5 +781,64 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest,
 						 testing::Values(WindowCase{1, false}, WindowCase{2, false}, WindowCase{3, false},
 										 WindowCase{4, false}, WindowCase{8, false}, WindowCase{2, true},
 										 WindowCase{3, true}));
+
+// Controls moved to other keys and buttons: the new one acts, the old one
+// no longer does, and what the new one had before is taken from it.
+TEST_F(SystemStubSDLTest, MovedControlsActAndTheOldOnesDoNot) {
+	ControlTable t = defaultControls();
+	assignKey(&t, kControlSave, SDLK_F2);
+	assignKey(&t, kControlUp, SDLK_w); // w set the video mode up again
+	assignButton(&t, kControlMenu, 3);
+	assignButton(&t, kControlTab, 12); // Return's button
+	stub.setControls(t);
+	EXPECT_EQ(t.bindings[kControlVideoMode].key, kNoInput);
+	EXPECT_EQ(t.bindings[kControlReturn].button, kNoInput);
+
+	pushKey(SDLK_s, true);
+	pushKey(SDLK_s, false);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.saveRequested);
+	pushKey(SDLK_F2, true);
+	pushKey(SDLK_F2, false);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.saveRequested);
+	pushKey(SDLK_w, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, kDirectionUp);
+	pushKey(SDLK_UP, false); // the old key releases nothing
+	stub.handleEvents();
+	stub.consumeTaps();
+	EXPECT_EQ(stub._input.directionMask, kDirectionUp);
+	pushKey(SDLK_w, false);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, 0);
+
+	pushJoystickButton(8, true);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.menuRequested);
+	pushJoystickButton(3, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.menuRequested);
+	pushJoystickButton(12, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.tabPressed);
+	EXPECT_FALSE(stub._input.returnPressed);
+	EXPECT_EQ(stub._lastRawButton, 12);
+	EXPECT_EQ(stub._lastRawKey, SDLK_w);
+}
+
+// While the player's menu is open, the escape button goes back in it and
+// does not end the game.
+TEST_F(SystemStubSDLTest, TheEscapeButtonDoesNotQuitFromTheMenu) {
+	stub._menuOpen = true;
+	pushJoystickButton(9, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.escapePressed);
+	EXPECT_FALSE(stub._quitRequested);
+	stub._menuOpen = false;
+	pushJoystickButton(9, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._quitRequested);
+}
 
 } // namespace

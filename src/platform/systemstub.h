@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct ControlTable;
+
 // Fills len bytes of interleaved signed 16-bit stereo samples.
 typedef void (*AudioCallback)(void *param, uint8_t *stream, int len);
 
@@ -49,6 +51,9 @@ public:
 	// While the player's menu is open, the button that quits the game (9)
 	// only goes back in the menu.
 	bool _menuOpen = false;
+	// The last key (SDL key symbol) and joystick button pressed, -1 before
+	// any: the player's menu takes a new control from them.
+	int _lastRawKey = -1, _lastRawButton = -1;
 
 	// Does no platform work: shutdown is called before destruction.
 	virtual ~SystemStub() {}
@@ -95,6 +100,10 @@ public:
 	// and flags the game cleared itself are left as they are. Input written
 	// straight into _input (a test platform) has no taps to release.
 	virtual void consumeTaps() {}
+	// Moves the game's inputs to other keys and buttons (platform/controls.h).
+	virtual void setControls(const ControlTable &) {}
+	// A key's name for the player, "" where the platform has no keys.
+	virtual const char *keyName(int) { return ""; }
 };
 
 // Allocates the SDL platform; makes no device call yet. Its window is scale

@@ -284,24 +284,10 @@ static bool InputState::*const kHeldFlags[] = {
 	&InputState::mouseRightPressed,
 };
 
-static const struct {
-	SDLKey sym;
-	int input;
-} kHeldKeys[] = {
-	{SDLK_UP, kHeldUp},        {SDLK_DOWN, kHeldDown},     {SDLK_LEFT, kHeldLeft},
-	{SDLK_RIGHT, kHeldRight},  {SDLK_RETURN, kHeldReturn}, {SDLK_SPACE, kHeldSpace},
-	{SDLK_TAB, kHeldTab},      {SDLK_ESCAPE, kHeldEscape}, {SDLK_LSHIFT, kHeldShift},
-	{SDLK_RSHIFT, kHeldShift}, {SDLK_LCTRL, kHeldCtrl},    {SDLK_RCTRL, kHeldCtrl},
-};
-
-// Joystick buttons of the handheld.
-static const struct {
-	int button;
-	int input;
-} kHeldButtons[] = {
-	{0, kHeldUp},     {4, kHeldDown}, {2, kHeldLeft},   {6, kHeldRight}, {12, kHeldReturn}, {13, kHeldSpace},
-	{14, kHeldShift}, {15, kHeldTab}, {9, kHeldEscape}, {11, kHeldSave}, {10, kHeldLoad},
-};
+// The held inputs are the controls of the same number.
+static_assert(int(kHeldUp) == int(kControlUp) && int(kHeldEscape) == int(kControlEscape) &&
+				  int(kHeldSave) == int(kControlSave) && int(kHeldLoad) == int(kControlLoad),
+			  "held inputs and controls share their numbers");
 
 void SystemStub_SDL::setHeld(int input, bool held) {
 	if (input < kHeldReturn) {
@@ -341,27 +327,34 @@ void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
 		toggleFullscreen();
 		return;
 	}
-	for (const auto &k : kHeldKeys) {
-		if (k.sym == sym) {
-			pressed ? press(k.input) : release(k.input);
-			return;
-		}
+	if (pressed) {
+		_lastRawKey = sym;
 	}
-	if (!pressed) {
+	const int c = controlOfKey(_controls, sym);
+	if (c < 0) {
 		return;
 	}
+	if (c <= kControlEscape) {
+		pressed ? press(c) : release(c);
+		return;
+	}
+	if (pressed) {
+		onControlPressed(c);
+	}
+}
+
+// A control's press that sets a request, not a held input.
+void SystemStub_SDL::onControlPressed(int control) {
 	InputState &in = _input;
-	switch (sym) {
-	case SDLK_q: _quitRequested = true; break;
-	case SDLK_s: in.saveRequested = true; break;
-	case SDLK_l: in.loadRequested = true; break;
-	case SDLK_PAGEUP:
-	case SDLK_KP_PLUS: in.slotStep = +1; break;
-	case SDLK_PAGEDOWN:
-	case SDLK_KP_MINUS: in.slotStep = -1; break;
-	case SDLK_f: in.fastMode = !in.fastMode; break;
-	case SDLK_F5: in.menuRequested = true; break;
-	case SDLK_w:
+	switch (control) {
+	case kControlQuit: _quitRequested = true; break;
+	case kControlSave: in.saveRequested = true; break;
+	case kControlLoad: in.loadRequested = true; break;
+	case kControlSlotUp: in.slotStep = +1; break;
+	case kControlSlotDown: in.slotStep = -1; break;
+	case kControlFastMode: in.fastMode = !in.fastMode; break;
+	case kControlMenu: in.menuRequested = true; break;
+	case kControlVideoMode:
 		if (!setupScreen()) {
 			endWithoutScreen();
 		}
@@ -371,20 +364,22 @@ void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
 }
 
 void SystemStub_SDL::onJoystickButton(int button, bool pressed) {
-	for (const auto &b : kHeldButtons) {
-		if (b.button == button) {
-			pressed ? press(b.input) : release(b.input);
-		}
+	if (pressed) {
+		_lastRawButton = button;
 	}
-	if (!pressed) {
+	const int c = controlOfButton(_controls, button);
+	if (c < 0) {
 		return;
 	}
-	switch (button) {
-	case 9: _quitRequested = _quitRequested || !_menuOpen; break;
-	case 8: _input.menuRequested = true; break;
-	case 16: _input.slotStep = +1; break;
-	case 17: _input.slotStep = -1; break;
-	default: break;
+	// Buttons hold save and load too: a release withdraws what the game has
+	// not taken yet.
+	if (c <= kControlLoad) {
+		pressed ? press(c) : release(c);
+	} else if (pressed) {
+		onControlPressed(c);
+	}
+	if (c == kControlEscape && pressed && !_menuOpen) {
+		_quitRequested = true;
 	}
 }
 
@@ -484,4 +479,8 @@ void SystemStub_SDL::stopAudio() {
 
 int SystemStub_SDL::getOutputRate() {
 	return _outputRate;
+}
+
+const char *SystemStub_SDL::keyName(int key) {
+	return SDL_GetKeyName(SDLKey(key));
 }

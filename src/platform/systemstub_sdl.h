@@ -16,6 +16,7 @@
 // failure status: the game could neither be seen nor be given any input.
 #pragma once
 
+#include "platform/controls.h"
 #include "platform/offscreen.h"
 #include "platform/systemstub.h"
 
@@ -55,6 +56,10 @@ public:
 	void stopAudio() override;
 	int getOutputRate() override;
 	void consumeTaps() override;
+	void setControls(const ControlTable &controls) override { _controls = controls; }
+	const char *keyName(int key) override;
+
+	ControlTable _controls = defaultControls();
 
 	// Sets the video mode again: same size and scale, full refresh, empty
 	// dirty list; false (after its message) when no video surface could be had.
@@ -72,6 +77,7 @@ private:
 	void onKey(SDLKey sym, SDLMod mod, bool pressed);
 	void setMouse(int x, int y);
 	void onJoystickButton(int button, bool pressed);
+	void onControlPressed(int control);
 	void onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed);
 	void press(int input);
 	void release(int input);
