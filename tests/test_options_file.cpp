@@ -55,6 +55,12 @@ TEST(OptionsFile, ParsesGoodOddAndDamagedTexts) {
 		 "line 1: '1' is no value of fullscreen"},
 		{"an empty value", "scale =\n", false, defaults, "line 1: '' is no value of scale"},
 		{"binary", std::string("sc\0ale = 2", 10), false, defaults, ""},
+		{"a key above the key numbers", "key-up = 5000\n", false, defaults,
+		 "line 1: '5000' is no value of key-up"},
+		{"a button above 31", "button-menu = 32\n", false, defaults,
+		 "line 1: '32' is no value of button-menu"},
+		{"a control kv does not know is an unknown key", "key-jump = 3\n", true,
+		 options(100, 100, 1, false, {{"key-jump", "3"}}), ""},
 	};
 	for (const auto &c : cases) {
 		PlayerOptions o = options(1, 2, 3, true); // left alone when refused
@@ -74,6 +80,35 @@ TEST(OptionsFile, ParsesGoodOddAndDamagedTexts) {
 			}
 		}
 	}
+}
+
+// Controls: a moved key is taken from the control that had it, "none"
+// leaves a control without; only what differs from the defaults is written.
+TEST(OptionsFile, ControlsMoveAndOnlyTheMovedAreWritten) {
+	PlayerOptions o;
+	std::string why;
+	ASSERT_TRUE(parseOptionsText("key-save = 113\nbutton-menu = 3\nkey-ctrl = none\nbutton-escape = none\n",
+								 &o, &why))
+		<< why;
+	const ControlTable &d = defaultControls();
+	EXPECT_EQ(o.controls.bindings[kControlSave].key, 113); // q
+	EXPECT_EQ(o.controls.bindings[kControlQuit].key, kNoInput);
+	EXPECT_EQ(o.controls.bindings[kControlMenu].button, 3);
+	EXPECT_EQ(o.controls.bindings[kControlMenu].key, d.bindings[kControlMenu].key);
+	EXPECT_EQ(o.controls.bindings[kControlCtrl].key, kNoInput);
+	EXPECT_EQ(o.controls.bindings[kControlCtrl].altKey, kNoInput);
+	EXPECT_EQ(o.controls.bindings[kControlEscape].button, kNoInput);
+	const std::string text = formatOptionsText(o);
+	EXPECT_NE(
+		text.find(
+			"key-ctrl = none\nbutton-escape = none\nkey-save = 113\nkey-quit = none\nbutton-menu = 3\n"),
+		std::string::npos)
+		<< text;
+	EXPECT_EQ(text.find("key-up"), std::string::npos) << text;
+	PlayerOptions again;
+	ASSERT_TRUE(parseOptionsText(text, &again, &why)) << why;
+	EXPECT_TRUE(again == o);
+	EXPECT_EQ(formatOptionsText(PlayerOptions()).find("key-"), std::string::npos);
 }
 
 TEST(OptionsFile, ItsPlaceComesFromTheEnvironment) {

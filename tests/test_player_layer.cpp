@@ -362,6 +362,41 @@ TEST_F(PlayerLayerTest, TheMenusVolumesGoToTheMixerAndTheOptionsFile) {
 	EXPECT_EQ(o.soundVolume, 90);
 }
 
+// Controls: Return on a control, then the first key pressed takes it;
+// Escape keeps it. The move reaches the options file.
+TEST_F(PlayerLayerTest, TheMenuMovesAControlToTheKeyPressed) {
+	WalkingGame w(world);
+	w.start(2);
+	const std::string path = w.rig.dir.path() + "/kv.conf";
+	w.g->_ui->useOptions(path, PlayerOptions());
+	// Options, Controls, then down to the save control and Return.
+	std::vector<std::function<void(InputState &, bool)>> steps = {down, down, down, ok, down, down, ok};
+	steps.insert(steps.end(), kControlSave, down);
+	steps.push_back(ok);
+	w.taps(steps);
+	// The key, once the menu waits for it; then Escape on the next control.
+	int at = w.rig.stub._presentCount + 2 * int(steps.size()) + 2;
+	w.rig.stub.at(at, [](SystemStub_Headless &s) { s._lastRawKey = 283; }); // F2
+	w.rig.stub.at(at + 2, [](SystemStub_Headless &s) { s._input.directionMask = kDirectionDown; });
+	w.rig.stub.at(at + 3, [](SystemStub_Headless &s) { s._input.directionMask = 0; });
+	w.rig.stub.at(at + 4, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
+	w.rig.stub.at(at + 5, [](SystemStub_Headless &s) {
+		s._input.returnPressed = false;
+		s._lastRawKey = 27;
+	});
+	for (int i = 0; i < 3; ++i) {
+		w.rig.stub.at(at + 7 + 2 * i, [](SystemStub_Headless &s) { s._input.escapePressed = true; });
+		w.rig.stub.at(at + 8 + 2 * i, [](SystemStub_Headless &s) { s._input.escapePressed = false; });
+	}
+	w.g->_ui->runMenu();
+	const ControlTable &t = w.g->_ui->_options.controls;
+	EXPECT_EQ(t.bindings[kControlSave].key, 283);
+	EXPECT_EQ(t.bindings[kControlLoad].key, defaultControls().bindings[kControlLoad].key);
+	PlayerOptions o;
+	ASSERT_TRUE(loadOptionsFile(path, &o));
+	EXPECT_EQ(o.controls.bindings[kControlSave].key, 283);
+}
+
 TEST_F(PlayerLayerTest, QuitFromTheMenuAsksFirst) {
 	WalkingGame w(world);
 	w.start(2);

@@ -5,6 +5,7 @@
 
 #include "audio/mixer.h"
 #include "game/game.h"
+#include "platform/systemstub.h"
 #include "saveload/save_file.h"
 
 // The first scene frame only starts the count: the interval is of play.
@@ -32,6 +33,7 @@ void PlayerLayer::useOptions(const std::string &path, const PlayerOptions &o) {
 	_optionsPath = path;
 	_options = o;
 	_g._mixer->setVolumes(o.musicVolume, o.soundVolume);
+	stub()->setControls(o.controls);
 }
 
 // The menu's options page, left: what changed is kept for the next start.
@@ -41,6 +43,19 @@ void PlayerLayer::volumesChanged(int music, int sound) {
 	}
 	_options.musicVolume = music;
 	_options.soundVolume = sound;
+	if (!_optionsPath.empty()) {
+		saveOptionsFile(_optionsPath, _options);
+	}
+}
+
+void PlayerLayer::controlMoved(int control, int key, int button) {
+	if (key != kNoInput) {
+		assignKey(&_options.controls, control, key);
+	}
+	if (button != kNoInput) {
+		assignButton(&_options.controls, control, button);
+	}
+	stub()->setControls(_options.controls);
 	if (!_optionsPath.empty()) {
 		saveOptionsFile(_optionsPath, _options);
 	}

@@ -32,6 +32,8 @@ static const int kRowsY = 80, kRowH = 124, kRowsPerPage = 3;
 static const int kTextX = kPanelX + 24;
 static const int kLastSlot = 999;
 static const int kVolumeStep = 10;
+static const int kControlRowsY = 80, kControlRowH = 44, kControlRowsPerPage = 8;
+static const int kEscapeKey = 27; // the key that keeps a control as it was
 
 uint8_t cube(int r, int g, int b) {
 	return uint8_t(kCubeBase + 36 * r + 6 * g + b);
@@ -59,11 +61,19 @@ void fillMenuPalette(uint8_t *pal) {
 	}
 }
 
-enum Page { kPageMain, kPageSave, kPageLoad, kPageOptions, kPageConfirmQuit, kPageConfirmOverwrite };
+enum Page {
+	kPageMain,
+	kPageSave,
+	kPageLoad,
+	kPageOptions,
+	kPageControls,
+	kPageConfirmQuit,
+	kPageConfirmOverwrite
+};
 
 static const char *const kMainItems[] = {"Resume", "Save", "Load", "Options", "Quit"};
 enum { kItemResume, kItemSave, kItemLoad, kItemOptions, kItemQuit, NUM_MAIN_ITEMS };
-enum { kOptionMusic, kOptionSound, kOptionBack, NUM_OPTIONS };
+enum { kOptionMusic, kOptionSound, kOptionControls, kOptionBack, NUM_OPTIONS };
 
 // The menu's input of one poll: what went down since the last one.
 struct MenuInput {
@@ -85,6 +95,8 @@ private:
 	bool actSlots();
 	bool actOptions(const MenuInput &in);
 	bool actConfirm();
+	bool actControls(const MenuInput &in);
+	void drawControls();
 	void enterSlots(Page page);
 	void draw();
 	void drawTitle(const char *text);
@@ -107,6 +119,7 @@ private:
 	bool _prevReturn = false, _prevEscape = false, _prevLeftButton = false, _prevRightButton = false;
 	int _prevMouseX = -1, _prevMouseY = -1;
 	bool _dirty = true;
+	bool _capturing = false; // waiting for the new key or button of the selected control
 };
 
 MenuInput Menu::readInput() {
@@ -142,7 +155,8 @@ int Menu::itemCount() const {
 	case kPageSave:
 	case kPageLoad: return int(_slots.size());
 	case kPageOptions: return NUM_OPTIONS;
-	default: return 2; // Yes, No
+	case kPageControls: return NUM_CONTROLS + 1; // and Back
+	default: return 2;                           // Yes, No
 	}
 }
 
@@ -152,11 +166,19 @@ int Menu::pointedItem(int mx, int my) const {
 		const int i = (_sel / kRowsPerPage) * kRowsPerPage + row;
 		return (my >= kRowsY && row < kRowsPerPage && i < itemCount()) ? i : -1;
 	}
+	if (_page == kPageControls) {
+		const int row = (my - kControlRowsY) / kControlRowH;
+		const int i = (_sel / kControlRowsPerPage) * kControlRowsPerPage + row;
+		return (my >= kControlRowsY && row < kControlRowsPerPage && i < itemCount()) ? i : -1;
+	}
 	const int i = (my - kItemsY) / kItemH;
 	return (mx >= kPanelX && mx < kPanelX + kPanelW && my >= kItemsY && i < itemCount()) ? i : -1;
 }
 
 bool Menu::act(const MenuInput &in) {
+	if (_capturing) {
+		return actControls(in);
+	}
 	const int count = itemCount();
 	if (in.pointed || in.click) {
 		const int i = pointedItem(in.mouseX, in.mouseY);
@@ -176,8 +198,10 @@ bool Menu::act(const MenuInput &in) {
 		if (_page == kPageOptions) {
 			_layer.volumesChanged(_g._mixer->_musicVolume, _g._mixer->_soundVolume);
 		}
-		_page = (_page == kPageConfirmOverwrite) ? kPageSave : kPageMain;
-		_sel = 0;
+		const Page from = _page;
+		_page =
+			(from == kPageConfirmOverwrite) ? kPageSave : (from == kPageControls ? kPageOptions : kPageMain);
+		_sel = (from == kPageControls) ? kOptionControls : 0;
 		return true;
 	}
 	const bool slots = (_page == kPageSave || _page == kPageLoad);
@@ -201,6 +225,9 @@ bool Menu::act(const MenuInput &in) {
 	}
 	if (_page == kPageOptions) {
 		return actOptions(in);
+	}
+	if (_page == kPageControls) {
+		return actControls(in);
 	}
 	if (!in.ok && !in.click) {
 		return true;
@@ -295,6 +322,12 @@ bool Menu::actConfirm() {
 bool Menu::actOptions(const MenuInput &in) {
 	Mixer *m = _g._mixer;
 	const int delta = in.right ? kVolumeStep : (in.left ? -kVolumeStep : 0);
+	if ((in.ok || in.click) && _sel == kOptionControls) {
+		_page = kPageControls;
+		_sel = 0;
+		_dirty = true;
+		return true;
+	}
 	if ((in.ok || in.click) && _sel == kOptionBack) {
 		_layer.volumesChanged(m->_musicVolume, m->_soundVolume);
 		_page = kPageMain;
@@ -302,7 +335,7 @@ bool Menu::actOptions(const MenuInput &in) {
 		_dirty = true;
 		return true;
 	}
-	if (delta == 0 || _sel == kOptionBack) {
+	if (delta == 0 || _sel >= kOptionControls) {
 		return true;
 	}
 	int music = m->_musicVolume, sound = m->_soundVolume;
@@ -310,6 +343,35 @@ bool Menu::actOptions(const MenuInput &in) {
 	v = v + delta < 0 ? 0 : (v + delta > 100 ? 100 : v + delta);
 	m->setVolumes(music, sound);
 	_dirty = true;
+	return true;
+}
+
+// Return on a control asks for its new key or button; the first one pressed
+// then takes it (Escape keeps it as it was).
+bool Menu::actControls(const MenuInput &in) {
+	if (!_capturing) {
+		if (!in.ok && !in.click) {
+			return true;
+		}
+		_dirty = true;
+		if (_sel == NUM_CONTROLS) {
+			_page = kPageOptions;
+			_sel = kOptionControls;
+			return true;
+		}
+		_capturing = true;
+		_stub->_lastRawKey = _stub->_lastRawButton = kNoInput;
+		return true;
+	}
+	const int key = _stub->_lastRawKey, button = _stub->_lastRawButton;
+	if (key == kNoInput && button == kNoInput) {
+		return true;
+	}
+	_capturing = false;
+	_dirty = true;
+	if (key != kEscapeKey) {
+		_layer.controlMoved(_sel, key, button);
+	}
 	return true;
 }
 
@@ -390,6 +452,32 @@ void Menu::drawSlots() {
 	}
 }
 
+void Menu::drawControls() {
+	drawTitle(_capturing ? "Press the new key or button" : "Controls");
+	const ControlTable &t = _layer._options.controls;
+	const int first = (_sel / kControlRowsPerPage) * kControlRowsPerPage;
+	for (int row = 0; row < kControlRowsPerPage && first + row <= NUM_CONTROLS; ++row) {
+		const int c = first + row, y = kControlRowsY + row * kControlRowH;
+		if (c == _sel) {
+			_canvas.fill(kPanelX + 16, y, kPanelW - 32, kControlRowH - 4, kHighlight);
+		}
+		const uint8_t colour = (c == _sel) ? kText : kDim;
+		if (c == NUM_CONTROLS) {
+			_canvas.drawText(kTextX + 16, y + 4, "Back", colour);
+			continue;
+		}
+		const ControlBinding &b = t.bindings[c];
+		char line[96], button[16] = "-";
+		if (b.button != kNoInput) {
+			snprintf(button, sizeof(button), "%d", b.button);
+		}
+		_canvas.drawText(kTextX + 16, y + 4, controlName(c), colour);
+		snprintf(line, sizeof(line), "%s", b.key == kNoInput ? "-" : _stub->keyName(b.key));
+		_canvas.drawText(kTextX + 220, y + 4, line, colour);
+		_canvas.drawText(kTextX + 460, y + 4, button, colour);
+	}
+}
+
 void Menu::draw() {
 	_canvas.fill(kPanelX, kPanelY, kPanelW, kPanelH, kPanel);
 	_canvas.fill(kPanelX, kPanelY, kPanelW, 2, kFrame);
@@ -406,10 +494,11 @@ void Menu::draw() {
 		drawTitle("Options");
 		snprintf(a, sizeof(a), "Music volume   %d %%", _g._mixer->_musicVolume);
 		snprintf(b, sizeof(b), "Sound volume   %d %%", _g._mixer->_soundVolume);
-		const char *const items[] = {a, b, "Back"};
+		const char *const items[] = {a, b, "Controls", "Back"};
 		drawItems(items, NUM_OPTIONS);
 		break;
 	}
+	case kPageControls: drawControls(); break;
 	case kPageConfirmQuit: {
 		drawTitle("Quit the game?");
 		static const char *const items[] = {"Yes", "No"};

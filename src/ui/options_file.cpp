@@ -32,8 +32,10 @@ static std::string trimmed(const std::string &s) {
 	return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
+static const int kMaxKeyNumber = 1023;
+
 static bool parseNumber(const std::string &v, int low, int high, int *out) {
-	if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos) {
+	if (v.empty() || v.size() > 4 || v.find_first_not_of("0123456789") != std::string::npos) {
 		return false;
 	}
 	const int n = atoi(v.c_str());
@@ -52,8 +54,39 @@ static bool parseChoice(const std::string &v, const char *yes, const char *no, b
 	return false;
 }
 
-// One known key's value; false when it is out of range. Unknown keys
-// return true with *known false.
+// "key-NAME" or "button-NAME" of a control: "none" or a number in range.
+// *known is false for any other key.
+static bool parseControl(const std::string &key, const std::string &value, ControlTable *t, bool *known) {
+	const bool isKey = key.compare(0, 4, "key-") == 0, isButton = key.compare(0, 7, "button-") == 0;
+	const std::string name = isKey ? key.substr(4) : (isButton ? key.substr(7) : std::string());
+	int c = 0;
+	while (c < NUM_CONTROLS && name != controlName(c)) {
+		++c;
+	}
+	*known = (isKey || isButton) && c < NUM_CONTROLS;
+	if (!*known) {
+		return true;
+	}
+	int n = kNoInput;
+	if (value != "none" &&
+		!parseNumber(value, isKey ? 1 : 0, isKey ? kMaxKeyNumber : kMaxJoystickButton, &n)) {
+		return false;
+	}
+	ControlBinding &b = t->bindings[c];
+	if (isKey && n == kNoInput) {
+		b.key = b.altKey = kNoInput;
+	} else if (isKey) {
+		assignKey(t, c, n);
+	} else if (n == kNoInput) {
+		b.button = kNoInput;
+	} else {
+		assignButton(t, c, n);
+	}
+	return true;
+}
+
+// One key's value; false when a known key's value is out of its range.
+// *known is false for a key kv does not know.
 static bool parseValue(const std::string &key, const std::string &value, PlayerOptions *o, bool *known) {
 	*known = true;
 	if (key == "music-volume") {
@@ -68,8 +101,7 @@ static bool parseValue(const std::string &key, const std::string &value, PlayerO
 	if (key == "fullscreen") {
 		return parseChoice(value, "yes", "no", &o->fullscreen);
 	}
-	*known = false;
-	return true;
+	return parseControl(key, value, &o->controls, known);
 }
 
 bool parseOptionsText(const std::string &text, PlayerOptions *out, std::string *why) {
@@ -110,6 +142,17 @@ std::string formatOptionsText(const PlayerOptions &o) {
 	s += "sound-volume = " + std::to_string(o.soundVolume) + "\n";
 	s += "scale = " + std::to_string(o.scale) + "\n";
 	s += std::string("fullscreen = ") + (o.fullscreen ? "yes" : "no") + "\n";
+	const ControlTable &d = defaultControls();
+	for (int c = 0; c < NUM_CONTROLS; ++c) {
+		const ControlBinding &b = o.controls.bindings[c], &def = d.bindings[c];
+		auto number = [](int n) { return n == kNoInput ? std::string("none") : std::to_string(n); };
+		if (b.key != def.key || b.altKey != def.altKey) {
+			s += std::string("key-") + controlName(c) + " = " + number(b.key) + "\n";
+		}
+		if (b.button != def.button) {
+			s += std::string("button-") + controlName(c) + " = " + number(b.button) + "\n";
+		}
+	}
 	for (const auto &kv : o.unknown) {
 		s += kv.first + " = " + kv.second + "\n";
 	}

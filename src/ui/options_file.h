@@ -6,6 +6,11 @@
 //   sound-volume = 0 .. 100     (percent, default 100)
 //   scale = 1 .. 8              (the window, as --scale; default 1)
 //   fullscreen = yes | no       (as --fullscreen; default no)
+//   key-NAME = N | none         (the SDL key number of a control, platform/controls.h)
+//   button-NAME = N | none      (its joystick button, 0 .. 31)
+//
+// Only the controls moved from their defaults are written, in the order of
+// the controls; reading gives each named key or button to its control alone.
 //
 // A key kv does not know is kept as it stands (and written back) with a
 // warning; a line that is no "key = value", or a known key whose value is
@@ -14,6 +19,9 @@
 // changes an option. The file is written atomically.
 #pragma once
 
+#include "platform/controls.h"
+
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +30,13 @@ struct PlayerOptions {
 	int musicVolume = 100, soundVolume = 100;
 	int scale = 1;
 	bool fullscreen = false;
+	ControlTable controls = defaultControls();
 	std::vector<std::pair<std::string, std::string>> unknown; // in file order
 
 	bool operator==(const PlayerOptions &o) const {
 		return musicVolume == o.musicVolume && soundVolume == o.soundVolume && scale == o.scale &&
-			   fullscreen == o.fullscreen && unknown == o.unknown;
+			   fullscreen == o.fullscreen && memcmp(&controls, &o.controls, sizeof(controls)) == 0 &&
+			   unknown == o.unknown;
 	}
 };
 

@@ -68,6 +68,8 @@ public:
 	// now; the menu's changes are written back to path (none when empty).
 	void useOptions(const std::string &path, const PlayerOptions &o);
 	void volumesChanged(int music, int sound);
+	// A control given a new key or button (kNoInput for the one not pressed).
+	void controlMoved(int control, int key, int button);
 	PlayerOptions _options;
 	std::string _optionsPath;
 
