@@ -9,6 +9,7 @@
 static const int kAudioRate = 22050;
 static const int kAudioFrames = 256;
 static const int kPausedPollDelayMs = 100;
+static const char *const kWindowClass = "kv";
 
 SystemStub *SystemStub_SDL_create(int scale, bool fullscreen) {
 	return new SystemStub_SDL(scale, fullscreen);
@@ -27,6 +28,10 @@ struct DisplayCall {
 
 void SystemStub_SDL::init(const char *title, int w, int h) {
 	KV_CHECK(_scale >= 1 && _scale <= 8);
+	// The window's class is the desktop entry's StartupWMClass, so that a
+	// desktop puts the window under the entry's icon (unless the player's
+	// environment names another).
+	setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
 	SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 	_sdlStarted = true;
 	SDL_JoystickOpen(0);
