@@ -156,14 +156,23 @@ int cubed(int v) {
 	return (v + 25) / 51 * 51;
 }
 
-TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
-	for (const char *tool : {"Xvfb", "xdotool", "import", "convert", "xprop"}) {
+void requireWindowTools() {
+	for (const char *tool : {"Xvfb", "xdotool", "import", "convert", "xprop", "xwininfo"}) {
 		ASSERT_TRUE(haveTool(tool))
 			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick, x11-utils";
 	}
-	DataDir world;
-	writeHall(world);
-	TempDir saves("kv-ui-saves");
+}
+
+std::string windowSize(const std::string &display, const std::string &window) {
+	const ProcessResult r = runProcess({"/bin/sh", "-c", "DISPLAY=" + display + " xwininfo -id " + window});
+	const size_t w = r.out.find("Width: "), h = r.out.find("Height: ");
+	if (w == std::string::npos || h == std::string::npos) {
+		return "no size";
+	}
+	return std::to_string(atoi(r.out.c_str() + w + 7)) + "x" + std::to_string(atoi(r.out.c_str() + h + 8));
+}
+
+void saveTwice(const DataDir &world, const TempDir &saves) {
 	{
 		// Two saves with their pictures, the second after a few frames.
 		GameRig rig(world);
@@ -182,6 +191,14 @@ TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
 		ASSERT_TRUE(g._ui->saveSlot(2));
 		g.tearDown();
 	}
+}
+
+TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
+	requireWindowTools();
+	DataDir world;
+	writeHall(world);
+	TempDir saves("kv-ui-saves");
+	saveTwice(world, saves);
 	Sidecar first, second;
 	ASSERT_TRUE(readSidecar((saves.path() + "/kavelto.001.png").c_str(), &first));
 	ASSERT_TRUE(readSidecar((saves.path() + "/kavelto.002.png").c_str(), &second));
@@ -267,6 +284,62 @@ TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
 	char why[160] = "";
 	EXPECT_EQ(loadSaveFile((saves.path() + "/kavelto.auto").c_str(), &s, why, sizeof(why)), kSaveLoaded)
 		<< why;
+}
+
+// Full screen at scale 1 without a window manager: the display's size, the
+// whole 640 x 480 picture (as the --scale=2 window shows it) centred on
+// black; Alt+Return comes back to the 320 x 240 window.
+TEST(PlayerLayerWindow, FullScreenShowsTheWholePictureSharpAndCentred) {
+	requireWindowTools();
+	DataDir world;
+	writeHall(world);
+	TempDir saves("kv-ui-saves");
+	saveTwice(world, saves);
+	XvfbDisplay display(800, 600);
+	ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+	TempDir dir("kv-ui-window");
+	const std::vector<std::string> common = {"--datapath=" + world.path(), "--savepath=" + saves.path(),
+											 "--load=1"};
+	std::vector<unsigned char> window;
+	{
+		std::vector<std::string> args = common;
+		args.push_back("--scale=2");
+		KvWindow kv(display.name(), args, dir.path() + "/kv.log");
+		ASSERT_FALSE(kv.window().empty());
+		std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+		window = kv.shot(dir.path() + "/window.png");
+		ASSERT_EQ(window.size(), 640u * 480 * 3);
+	}
+	std::vector<std::string> args = common;
+	args.push_back("--fullscreen");
+	KvWindow kv(display.name(), args, dir.path() + "/kv2.log");
+	ASSERT_FALSE(kv.window().empty());
+	EXPECT_EQ(windowSize(display.name(), kv.window()), "800x600");
+	std::this_thread::sleep_for(std::chrono::milliseconds(2600));
+	const std::vector<unsigned char> full = kv.shot(testing::TempDir() + "kv-ui-fullscreen.png");
+	ASSERT_EQ(full.size(), 800u * 600 * 3);
+	size_t differing = 0, lit = 0;
+	for (int y = 0; y < 600; ++y) {
+		for (int x = 0; x < 800; ++x) {
+			const unsigned char *p = &full[(size_t(y) * 800 + x) * 3];
+			const bool inside = x >= 80 && x < 720 && y >= 60 && y < 540;
+			if (inside) {
+				differing += memcmp(p, &window[(size_t(y - 60) * 640 + (x - 80)) * 3], 3) != 0;
+			} else {
+				lit += p[0] || p[1] || p[2];
+			}
+		}
+	}
+	EXPECT_EQ(differing, 0u) << "the full screen's picture differs from the --scale=2 window's";
+	EXPECT_EQ(lit, 0u) << "the border is not black";
+	kv.xdotool("key --window " + kv.window() + " alt+Return");
+	std::string size;
+	for (int i = 0; i < 50 && (size = windowSize(display.name(), kv.window())) != "320x240"; ++i) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	EXPECT_EQ(size, "320x240");
+	kv.tap("q");
+	EXPECT_TRUE(kv.endsWithin(10000));
 }
 
 } // namespace

@@ -10,6 +10,7 @@ static const int kAudioRate = 22050;
 static const int kAudioFrames = 256;
 static const int kPausedPollDelayMs = 100;
 static const char *const kWindowClass = "kv";
+static const int kMaxFullscreenScale = 8;
 
 SystemStub *SystemStub_SDL_create(int scale, bool fullscreen) {
 	return new SystemStub_SDL(scale, fullscreen);
@@ -44,40 +45,69 @@ void SystemStub_SDL::init(const char *title, int w, int h) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
 		endWithoutScreen();
 	}
-	if (_scale > 1 && !_offscreen.setScale(_scale)) {
-		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
-		endWithoutScreen();
-	}
 	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
 	SDL_WM_SetCaption(title, title);
+	// The display's own size, before a video mode changes what SDL reports.
+	if (const SDL_VideoInfo *info = SDL_GetVideoInfo()) {
+		_desktopW = info->current_w;
+		_desktopH = info->current_h;
+	}
 	if (!setupScreen()) {
 		endWithoutScreen();
 	}
 	_outputRate = 0;
 }
 
+// A window is _scale times 320 x 240. The full screen is the display's own
+// size and shows the 640 x 480 picture at the largest whole multiple that
+// fits (up to 4: scale 8 of the half-size picture), centred on black; on a
+// display smaller than 640 x 480, the halved picture, centred.
+void SystemStub_SDL::chooseGeometry(int *surfaceW, int *surfaceH) {
+	_pictureScale = _scale;
+	_pictureX = _pictureY = 0;
+	*surfaceW = _screenW / 2 * _scale;
+	*surfaceH = _screenH / 2 * _scale;
+	if (!_fullscreen || _desktopW <= 0 || _desktopH <= 0) {
+		return;
+	}
+	const int m = std::min(std::min(_desktopW / _screenW, _desktopH / _screenH), kMaxFullscreenScale / 2);
+	_pictureScale = m >= 1 ? 2 * m : 1;
+	*surfaceW = std::max(_desktopW, _screenW / 2 * _pictureScale);
+	*surfaceH = std::max(_desktopH, _screenH / 2 * _pictureScale);
+	_pictureX = (*surfaceW - _screenW / 2 * _pictureScale) / 2;
+	_pictureY = (*surfaceH - _screenH / 2 * _pictureScale) / 2;
+}
+
 bool SystemStub_SDL::setupScreen() {
-	_screen =
-		SDL_SetVideoMode(_screenW / 2 * _scale, _screenH / 2 * _scale, 32, _fullscreen ? SDL_FULLSCREEN : 0);
+	int w = 0, h = 0;
+	chooseGeometry(&w, &h);
+	if (_pictureScale > 1 && !_offscreen.setScale(_pictureScale)) {
+		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
+		endWithoutScreen();
+	}
+	_screen = SDL_SetVideoMode(w, h, 32, _fullscreen ? SDL_FULLSCREEN : 0);
 	if (!_screen) {
 		error("SystemStub_SDL::init() Unable to allocate _screen buffer");
 		_pixelFormat = nullptr;
 		return false;
 	}
 	_pixelFormat = _screen->format;
+	// The border around a centred picture stays black.
+	if (_pictureX > 0 || _pictureY > 0) {
+		SDL_FillRect(_screen, nullptr, 0);
+		DisplayCall call;
+		SDL_UpdateRect(_screen, 0, 0, 0, 0);
+	}
 	_offscreen.setChannelMasks(_pixelFormat->Rmask, _pixelFormat->Gmask, _pixelFormat->Bmask);
 	_offscreen.resetDirty();
 	SDL_ShowCursor(SDL_DISABLE);
 	return true;
 }
 
+// The video mode is set again, not toggled in place: the full screen has
+// its own size and picture, and this works without a window manager too.
 void SystemStub_SDL::toggleFullscreen() {
 	_fullscreen = !_fullscreen;
-	if (_screen && SDL_WM_ToggleFullScreen(_screen)) {
-		// The surface stays; what the window shows is shown whole again.
-		_offscreen.resetDirty();
-		return;
-	}
 	if (setupScreen()) {
 		return;
 	}
@@ -138,14 +168,14 @@ void SystemStub_SDL::darkenRect(int x, int y, int w, int h) {
 // below up to kMaxJoinedRows surface rows. SDL takes about twice as long
 // for one rectangle of the whole surface as for the same pixels in bands.
 // At scale N the tiles are N times as large in either direction.
-static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
+static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale, int offsetX, int offsetY) {
 	const int tileW = Offscreen::kTileW * scale, tileH = Offscreen::kTileH * scale;
 	const int kMaxJoinedRows = 64 * scale;
 	static const int kMaxRects = 128; // more are shown in several calls
 	SDL_Rect rects[kMaxRects];
 	int count = 0, rowStart = 0;
 	for (int ty = 0; ty < o.tilesH(); ++ty) {
-		const int y = ty * tileH, h = std::min(tileH, screen->h - y);
+		const int y = offsetY + ty * tileH, h = std::min(tileH, screen->h - y);
 		const int prevStart = rowStart;
 		rowStart = count;
 		for (int tx = 0; tx < o.tilesW(); ++tx) {
@@ -156,8 +186,8 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 			while (tx + 1 < o.tilesW() && o.tileChanged(tx + 1, ty)) {
 				++tx;
 			}
-			const int x = first * tileW;
-			const int w = std::min((tx + 1) * tileW, int(screen->w)) - x;
+			const int x = offsetX + first * tileW;
+			const int w = std::min(offsetX + (tx + 1) * tileW, int(screen->w)) - x;
 			SDL_Rect *above = nullptr;
 			for (int i = prevStart; i < rowStart; ++i) {
 				if (rects[i].x == x && rects[i].w == w && rects[i].y + rects[i].h == y &&
@@ -194,16 +224,17 @@ void SystemStub_SDL::presentScreen() {
 	const bool whole = _offscreen._fullRefresh;
 	SDL_LockSurface(_screen);
 	// The surface's own pitch is honoured, whatever padding it has.
-	if (_scale == 1) {
-		_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
+	uint8_t *picture = (uint8_t *)_screen->pixels + _pictureY * _screen->pitch + _pictureX * 4;
+	if (_pictureScale == 1) {
+		_offscreen.halveInto(picture, _screen->pitch);
 	} else {
-		_offscreen.scaleInto((uint8_t *)_screen->pixels, _screen->pitch);
+		_offscreen.scaleInto(picture, _screen->pitch);
 	}
 	SDL_UnlockSurface(_screen);
 	if (whole) {
 		_offscreen.markAllTilesChanged();
 	}
-	showChangedTiles(_screen, _offscreen, _scale);
+	showChangedTiles(_screen, _offscreen, _pictureScale, _pictureX, _pictureY);
 }
 
 void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
@@ -249,7 +280,10 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	}
 	SDL_UnlockYUVOverlay(_yuvOverlay);
 	_yuvLocked = false;
-	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _scale);
+	SDL_Rect r =
+		overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _pictureScale);
+	r.x = Sint16(r.x + _pictureX);
+	r.y = Sint16(r.y + _pictureY);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
 	if (_screen) {
 		DisplayCall call;
@@ -400,8 +434,8 @@ void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed)
 
 // The logical pixel that the surface shows at (x, y), at every scale.
 void SystemStub_SDL::setMouse(int x, int y) {
-	_input.mouseX = x * 2 / _scale;
-	_input.mouseY = y * 2 / _scale;
+	_input.mouseX = std::max(0, x - _pictureX) * 2 / _pictureScale;
+	_input.mouseY = std::max(0, y - _pictureY) * 2 / _pictureScale;
 }
 
 void SystemStub_SDL::handleEvents() {
