@@ -10,7 +10,8 @@
 // - slots: Load lists slots 1 and 2 with their thumbnails, each equal to
 //   its sidecar in the menu's colours;
 // - options: the volumes and the controls.
-// The window's class is the desktop entry's StartupWMClass, and q after the
+// The window's class is the desktop entry's StartupWMClass, it carries the
+// lighthouse icon, and q after the
 // menu still ends kv with an autosave.
 
 #include "data_dir.h"
@@ -214,6 +215,7 @@ TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
 	ASSERT_FALSE(kv.window().empty()) << readFileBytes(dir.path() + "/kv.log").size();
 	kv.xdotool("windowfocus --sync " + kv.window());
 	EXPECT_EQ(kv.property("WM_CLASS"), "WM_CLASS(STRING) = \"kv\", \"kv\"\n");
+	EXPECT_EQ(kv.property("_NET_WM_ICON").substr(0, 34), "_NET_WM_ICON(CARDINAL) = 	Icon (32") << "no icon";
 	// "Loaded slot 2" goes after its two seconds.
 	std::this_thread::sleep_for(std::chrono::milliseconds(2600));
 	const std::vector<unsigned char> before = kv.shot(shots + "kv-ui-before.png");

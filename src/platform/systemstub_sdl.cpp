@@ -1,6 +1,7 @@
 #include "platform/systemstub_sdl.h"
 
 #include "common/util.h"
+#include "platform/window_icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +48,7 @@ void SystemStub_SDL::init(const char *title, int w, int h) {
 	}
 	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
 	SDL_WM_SetCaption(title, title);
+	setWindowIcon();
 	// The display's own size, before a video mode changes what SDL reports.
 	if (const SDL_VideoInfo *info = SDL_GetVideoInfo()) {
 		_desktopW = info->current_w;
@@ -56,6 +58,19 @@ void SystemStub_SDL::init(const char *title, int w, int h) {
 		endWithoutScreen();
 	}
 	_outputRate = 0;
+}
+
+// Before the first video mode, as SDL asks.
+void SystemStub_SDL::setWindowIcon() {
+	uint32_t pixels[kWindowIconSize * kWindowIconSize];
+	drawWindowIcon(pixels);
+	SDL_Surface *icon =
+		SDL_CreateRGBSurfaceFrom(pixels, kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+								 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+	if (icon) {
+		SDL_WM_SetIcon(icon, nullptr);
+		SDL_FreeSurface(icon);
+	}
 }
 
 // A window is _scale times 320 x 240. The full screen is the display's own

@@ -78,6 +78,7 @@ public:
 	void toggleFullscreen();
 	// The surface's size and the picture's place on it, for the mode asked.
 	void chooseGeometry(int *surfaceW, int *surfaceH);
+	void setWindowIcon();
 	// Where an ow x oh overlay is shown on the surface of scale 1: doubled
 	// when that fits, centred either way; at a larger scale, that place on
 	// the larger surface.
