@@ -11,8 +11,7 @@
 //   its sidecar in the menu's colours;
 // - options: the volumes and the controls.
 // The window's class is the desktop entry's StartupWMClass, it carries the
-// lighthouse icon, and q after the
-// menu still ends kv with an autosave.
+// lighthouse icon, and q after the menu still ends kv with an autosave.
 
 #include "data_dir.h"
 #include "game_rig.h"
