@@ -411,6 +411,13 @@ TEST_F(PlayerLayerTest, QuitFromTheMenuAsksFirst) {
 TEST_F(PlayerLayerTest, TheAutosaveCountsPlayNotTheMenu) {
 	WalkingGame w(world);
 	w.start(3);
+	EXPECT_FALSE(w.g->_ui->_autosaves); // only kv itself autosaves unless asked
+	w.rig.stub._timeMs += kAutosaveIntervalMs;
+	w.run(1);
+	EXPECT_FALSE(fileExists(w.savePath("kavelto.auto")));
+	w.g->_ui->_autosaves = true;
+	w.run(1); // the timer starts again from here
+	EXPECT_FALSE(fileExists(w.savePath("kavelto.auto")));
 	const std::string autosave = w.savePath("kavelto.auto");
 	w.rig.stub._timeMs += kAutosaveIntervalMs - 1000; // a second of play left
 	w.run(1);
@@ -440,6 +447,7 @@ TEST_F(PlayerLayerTest, QuittingAutosavesAndLoadAutoStartsThere) {
 	}
 	rig.stub.at(12, [](SystemStub_Headless &s) { s._quitRequested = true; });
 	Game &g = rig.start();
+	g._ui->_autosaves = true;
 	g.mainLoop();
 	const int16_t x = g._sceneObjectsTable[0].x;
 	ASSERT_TRUE(fileExists(rig.savePath + "/kavelto.auto"));

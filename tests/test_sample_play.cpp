@@ -335,7 +335,8 @@ TEST(SampleScreens, SavedFromTheMenuQuitAndStartedAgainInTheAutosave) {
 		p.frames(3);
 		EXPECT_FALSE(p.running);
 		ASSERT_TRUE(p.stub._quitRequested);
-		p.game._ui->autosaveOnQuit(); // as the main loop does on its way out
+		p.game._ui->_autosaves = true; // as kv's
+		p.game._ui->autosaveOnQuit();  // as the main loop does on its way out
 	}
 	ASSERT_FALSE(readFileBytes(saves.path() + "/kavelto.auto").empty());
 	SamplePlayer again(saves.path());

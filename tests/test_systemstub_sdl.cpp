@@ -637,10 +637,19 @@ protected:
 
 	const int scale = GetParam().scale;
 
+	// The picture's scale on the surface: the window's, or in full screen the
+	// largest whole multiple of the 640 x 480 picture that fits the display
+	// (at most 4, scale 8), centred on black.
+	int pictureScale() const { return stub._pictureScale; }
 	// The logical column (or row) that surface column x shows: the left one
 	// of its pair at scale 1, the nearest one (the left one of two as near)
 	// above.
-	int shown(int x) const { return 2 * x / scale; }
+	int shownX(int x) const { return 2 * (x - stub._pictureX) / pictureScale(); }
+	int shownY(int y) const { return 2 * (y - stub._pictureY) / pictureScale(); }
+	bool inPicture(int x, int y) const {
+		return x >= stub._pictureX && y >= stub._pictureY && x < stub._pictureX + 320 * pictureScale() &&
+			   y < stub._pictureY + 240 * pictureScale();
+	}
 	// A picture whose every pixel differs from its four neighbours.
 	void drawPattern() {
 		setRampPalette();
@@ -652,11 +661,13 @@ protected:
 		}
 		stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
 	}
-	// The first surface pixel that does not show what is under it, or "".
+	// The first surface pixel that does not show what is under it (black
+	// around the picture), or "".
 	std::string surfaceMismatch() {
 		for (int y = 0; y < stub._screen->h; ++y) {
 			for (int x = 0; x < stub._screen->w; ++x) {
-				if (surfacePixel(x, y) != screenPixel(shown(x), shown(y))) {
+				const uint32_t want = inPicture(x, y) ? screenPixel(shownX(x), shownY(y)) : 0;
+				if (surfacePixel(x, y) != want) {
 					return std::to_string(x) + "," + std::to_string(y);
 				}
 			}
@@ -665,8 +676,18 @@ protected:
 	}
 	void expectSize() {
 		ASSERT_NE(stub._screen, nullptr);
-		EXPECT_EQ(stub._screen->w, 320 * scale);
-		EXPECT_EQ(stub._screen->h, 240 * scale);
+		if (!stub._fullscreen || stub._desktopW <= 0) {
+			EXPECT_EQ(stub._screen->w, 320 * scale);
+			EXPECT_EQ(stub._screen->h, 240 * scale);
+			EXPECT_EQ(pictureScale(), scale);
+			return;
+		}
+		EXPECT_EQ(stub._screen->w, std::max(stub._desktopW, 320 * pictureScale()));
+		EXPECT_EQ(stub._screen->h, std::max(stub._desktopH, 240 * pictureScale()));
+		const int m = std::min(std::min(stub._desktopW / 640, stub._desktopH / 480), 4);
+		EXPECT_EQ(pictureScale(), m >= 1 ? 2 * m : 1);
+		EXPECT_EQ(stub._pictureX, (stub._screen->w - 320 * pictureScale()) / 2);
+		EXPECT_EQ(stub._pictureY, (stub._screen->h - 240 * pictureScale()) / 2);
 	}
 };
 
@@ -683,7 +704,7 @@ TEST_P(ScaledWindowTest, EverySurfacePixelShowsTheScreenPixelUnderIt) {
 	drawPattern();
 	stub.presentScreen();
 	EXPECT_EQ(surfaceMismatch(), "");
-	if (scale == 1) {
+	if (pictureScale() == 1) {
 		return; // the halving of a rectangle samples from its own origin
 	}
 	// Small rectangles at odd places, one partly off the screen, and a
@@ -701,24 +722,27 @@ TEST_P(ScaledWindowTest, EverySurfacePixelShowsTheScreenPixelUnderIt) {
 TEST_P(ScaledWindowTest, TheMouseLandsOnThePixelItPointsAt) {
 	drawPattern();
 	stub.presentScreen();
-	const int w = stub._screen->w, h = stub._screen->h;
-	const int points[][2] = {{0, 0}, {1, 1}, {2, 2}, {w - 1, h - 1}, {w / 2, h / 3}, {w / 3, h - 2}, {5, 7}};
-	for (const auto &p : points) {
+	// Points of the picture, wherever it stands on the surface.
+	const int w = 320 * pictureScale(), h = 240 * pictureScale(), x0 = stub._pictureX, y0 = stub._pictureY;
+	const int picturePoints[][2] = {{0, 0},         {1, 1},         {2, 2}, {w - 1, h - 1},
+									{w / 2, h / 3}, {w / 3, h - 2}, {5, 7}};
+	for (const auto &q : picturePoints) {
+		const int p[2] = {x0 + q[0], y0 + q[1]};
 		SDL_Event ev = {};
 		ev.type = SDL_MOUSEMOTION;
 		ev.motion.x = uint16_t(p[0]);
 		ev.motion.y = uint16_t(p[1]);
 		ASSERT_EQ(SDL_PushEvent(&ev), 0);
 		stub.handleEvents();
-		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
-		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseX, shownX(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shownY(p[1])) << p[0] << "," << p[1];
 		EXPECT_EQ(screenPixel(stub._input.mouseX, stub._input.mouseY), surfacePixel(p[0], p[1]))
 			<< p[0] << "," << p[1];
 		pushMouseButton(SDL_BUTTON_LEFT, true, p[0], p[1]);
 		stub.handleEvents();
 		EXPECT_TRUE(stub._input.mouseLeftPressed);
-		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
-		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseX, shownX(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shownY(p[1])) << p[0] << "," << p[1];
 		stub.consumeTaps();
 		pushMouseButton(SDL_BUTTON_LEFT, false, p[0], p[1]);
 		stub.handleEvents();
@@ -726,8 +750,8 @@ TEST_P(ScaledWindowTest, TheMouseLandsOnThePixelItPointsAt) {
 }
 
 // The video mode key and Alt+Return set the screen up again at the same
-// scale; Alt+Return switches between window and full screen and is no
-// Return for the game.
+// scale (the full screen's fitted picture in full screen); Alt+Return
+// switches between window and full screen and is no Return for the game.
 TEST_P(ScaledWindowTest, VideoModeKeyAndAltReturnKeepTheScale) {
 	drawPattern();
 	stub.presentScreen();

@@ -10,7 +10,7 @@
 
 // The first scene frame only starts the count: the interval is of play.
 void PlayerLayer::autosaveOnTimer(uint32_t now) {
-	if (_autosaveArmed) {
+	if (_autosaveArmed && _autosaves) {
 		saveSlot(kAutosaveSlot);
 	}
 	_autosaveArmed = true;
@@ -19,7 +19,7 @@ void PlayerLayer::autosaveOnTimer(uint32_t now) {
 
 // Before the first scene there is no game to keep.
 void PlayerLayer::autosaveOnQuit() {
-	if (_autosaveArmed && _g._sceneObjectsCount > 0) {
+	if (_autosaves && _autosaveArmed && _g._sceneObjectsCount > 0) {
 		saveSlot(kAutosaveSlot);
 	}
 }

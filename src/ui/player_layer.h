@@ -77,7 +77,9 @@ public:
 	// been saved, a load requested, or quit asked for.
 	void runMenu();
 
-	// The autosave (ui/autosave.cpp).
+	// The autosave (ui/autosave.cpp), kv's alone: the tools and tests that run
+	// a Game write no autosave unless they ask for it.
+	bool _autosaves = false;
 	uint32_t _autosaveDueMs = 0; // game clock time of the next autosave
 	bool _autosaveArmed = false; // a scene was played since the start
 	void sceneFramePlayed(uint32_t now) {
