@@ -219,6 +219,22 @@ TEST_F(PlayerLayerTest, TheSidecarHoldsThePictureAndTheSaveStaysTheGames) {
 	EXPECT_FALSE(fileExists(plain.savePath("kavelto.001.png")));
 }
 
+// A save made elsewhere, without its picture: its number, the scene it
+// holds and the file's time, and no picture.
+TEST_F(PlayerLayerTest, ASaveWithoutItsPictureIsStillDescribed) {
+	WalkingGame w(world);
+	w.start(2);
+	ASSERT_TRUE(w.g->saveState(7));
+	const PlayerLayer::SlotSummary sum = w.g->_ui->summarizeSlot(7);
+	EXPECT_TRUE(sum.filled);
+	EXPECT_FALSE(sum.pictured);
+	EXPECT_EQ(sum.scene, "-01");
+	EXPECT_FALSE(sum.when.empty());
+	w.rig.dir.write("save/kavelto.007.png", "not a picture");
+	EXPECT_FALSE(w.g->_ui->summarizeSlot(7).pictured);
+	EXPECT_FALSE(w.g->_ui->summarizeSlot(8).filled);
+}
+
 TEST(Sidecar, RefusesWhatKvNeverWrites) {
 	Sidecar s;
 	s.rgb.assign(160 * 120 * 3, 7);
