@@ -39,6 +39,15 @@ TEST(OptionsFile, ParsesGoodOddAndDamagedTexts) {
 		 options(40, 0, 3, true), ""},
 		{"spaces, tabs, CR line ends and no last line end", "  music-volume\t=\t100 \r\nscale=8", true,
 		 options(100, 100, 8, false), ""},
+		{"smooth scaling", "scaling = smooth\n", true,
+		 [] {
+			 PlayerOptions o;
+			 o.smoothScaling = true;
+			 return o;
+		 }(),
+		 ""},
+		{"scaling neither sharp nor smooth", "scaling = soft\n", false, defaults,
+		 "line 1: 'soft' is no value of scaling"},
 		{"a later line wins", "scale = 2\nscale = 4\n", true, options(100, 100, 4, false), ""},
 		{"unknown keys are kept", "colour = blue\nscale = 2\nfuture-key = a = b\n", true,
 		 options(100, 100, 2, false, {{"colour", "blue"}, {"future-key", "a = b"}}), ""},

@@ -386,7 +386,7 @@ TEST_F(PlayerLayerTest, TheMenuMovesAControlToTheKeyPressed) {
 	const std::string path = w.rig.dir.path() + "/kv.conf";
 	w.g->_ui->useOptions(path, PlayerOptions());
 	// Options, Controls, then down to the save control and Return.
-	std::vector<std::function<void(InputState &, bool)>> steps = {down, down, down, ok, down, down, ok};
+	std::vector<std::function<void(InputState &, bool)>> steps = {down, down, down, ok, down, down, down, ok};
 	steps.insert(steps.end(), kControlSave, down);
 	steps.push_back(ok);
 	w.taps(steps);

@@ -865,4 +865,61 @@ TEST_F(SystemStubSDLTest, TheEscapeButtonDoesNotQuitFromTheMenu) {
 	EXPECT_TRUE(stub._quitRequested);
 }
 
+// Smooth full screen: the picture fills the display's height, each surface
+// pixel the bilinear mean of the picture pixels around the place it shows;
+// the mouse lands on the picture pixel under it.
+TEST(SystemStubSDLSmooth, FillsTheHeightFiltered) {
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	SystemStub_SDL stub(1, true);
+	stub.setScaling(true);
+	stub.init("Kavelto", 640, 480);
+	ASSERT_NE(stub._screen, nullptr);
+	ASSERT_GT(stub._desktopW, 0) << "the dummy driver tells no display size";
+	EXPECT_EQ(stub._smoothH, std::min(stub._desktopH, stub._desktopW * 3 / 4));
+	EXPECT_EQ(stub._smoothW, stub._smoothH * 4 / 3);
+	EXPECT_EQ(stub._pictureX, (stub._desktopW - stub._smoothW) / 2);
+	uint8_t pal[256 * 4] = {};
+	pal[4 * 1 + 2] = 200; // entry 1 red 200
+	pal[4 * 2] = 100;     // entry 2 blue 100
+	stub.setPalette(pal, 256);
+	std::vector<uint8_t> picture(640 * 480, 1);
+	for (int y = 0; y < 480; ++y) {
+		for (int x = 320; x < 640; ++x) {
+			picture[y * 640 + x] = 2;
+		}
+	}
+	stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
+	stub.presentScreen();
+	auto surface = [&](int x, int y) {
+		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
+	};
+	const uint32_t red = SDL_MapRGB(stub._pixelFormat, 200, 0, 0),
+				   blue = SDL_MapRGB(stub._pixelFormat, 0, 0, 100);
+	const int x0 = stub._pictureX, w = stub._smoothW, h = stub._smoothH;
+	EXPECT_EQ(surface(x0, 0), red);
+	EXPECT_EQ(surface(x0 + w / 4, h / 2), red);
+	EXPECT_EQ(surface(x0 + w - 1, h - 1), blue);
+	EXPECT_EQ(surface(x0 + 3 * w / 4, h / 3), blue);
+	// Between the halves the colours blend, neither one nor the other.
+	const uint32_t middle = surface(x0 + w / 2, h / 2);
+	if (w % 640 != 0) {
+		EXPECT_NE(middle, red);
+		EXPECT_NE(middle, blue);
+	}
+	SDL_Event ev = {};
+	ev.type = SDL_MOUSEMOTION;
+	ev.motion.x = uint16_t(x0 + w - 1);
+	ev.motion.y = uint16_t(h - 1);
+	ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.mouseX, 639);
+	EXPECT_EQ(stub._input.mouseY, 479);
+	// Back to sharp: whole multiples again.
+	stub.setScaling(false);
+	EXPECT_EQ(stub._pictureScale % 2 == 0 || stub._pictureScale == 1, true);
+	EXPECT_FALSE(stub.smoothPicture());
+	stub.shutdown();
+}
+
 } // namespace

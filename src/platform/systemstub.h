@@ -102,6 +102,9 @@ public:
 	virtual void consumeTaps() {}
 	// Moves the game's inputs to other keys and buttons (platform/controls.h).
 	virtual void setControls(const ControlTable &) {}
+	// Full screen: the picture at whole multiples (sharp) or filtered to fill
+	// the display's height (smooth).
+	virtual void setScaling(bool) {}
 	// A key's name for the player, "" where the platform has no keys.
 	virtual const char *keyName(int) { return ""; }
 };

@@ -85,6 +85,18 @@ void SystemStub_SDL::chooseGeometry(int *surfaceW, int *surfaceH) {
 	if (!_fullscreen || _desktopW <= 0 || _desktopH <= 0) {
 		return;
 	}
+	*surfaceW = _desktopW;
+	*surfaceH = _desktopH;
+	if (_smoothScaling) {
+		// The 640 x 480 picture filtered to fill the display's height (its
+		// width where the display is narrower than 4:3), centred.
+		_pictureScale = 2;
+		_smoothH = std::min(_desktopH, _desktopW * 3 / 4);
+		_smoothW = _smoothH * 4 / 3;
+		_pictureX = (_desktopW - _smoothW) / 2;
+		_pictureY = (_desktopH - _smoothH) / 2;
+		return;
+	}
 	const int m = std::min(std::min(_desktopW / _screenW, _desktopH / _screenH), kMaxFullscreenScale / 2);
 	_pictureScale = m >= 1 ? 2 * m : 1;
 	*surfaceW = std::max(_desktopW, _screenW / 2 * _pictureScale);
@@ -96,6 +108,10 @@ void SystemStub_SDL::chooseGeometry(int *surfaceW, int *surfaceH) {
 bool SystemStub_SDL::setupScreen() {
 	int w = 0, h = 0;
 	chooseGeometry(&w, &h);
+	_smoothSource.clear();
+	if (smoothPicture()) {
+		_smoothSource.assign(size_t(_screenW) * _screenH, 0);
+	}
 	if (_pictureScale > 1 && !_offscreen.setScale(_pictureScale)) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
 		endWithoutScreen();
@@ -237,6 +253,10 @@ void SystemStub_SDL::presentScreen() {
 	// A full refresh may follow a new surface or a movie's overlay: the
 	// window is then all shown again, changed or not.
 	const bool whole = _offscreen._fullRefresh;
+	if (smoothPicture()) {
+		presentSmooth(whole);
+		return;
+	}
 	SDL_LockSurface(_screen);
 	// The surface's own pitch is honoured, whatever padding it has.
 	uint8_t *picture = (uint8_t *)_screen->pixels + _pictureY * _screen->pitch + _pictureX * 4;
@@ -250,6 +270,63 @@ void SystemStub_SDL::presentScreen() {
 		_offscreen.markAllTilesChanged();
 	}
 	showChangedTiles(_screen, _offscreen, _pictureScale, _pictureX, _pictureY);
+}
+
+// Each channel of a surface pixel is the bilinear mean of the four picture
+// pixels around the place it shows, in 1/256 steps.
+static uint32_t blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+	uint32_t out = 0;
+	for (int shift = 0; shift < 32; shift += 8) {
+		const uint32_t top = ((a >> shift) & 255) * (256 - fx) + ((b >> shift) & 255) * fx;
+		const uint32_t bottom = ((c >> shift) & 255) * (256 - fx) + ((d >> shift) & 255) * fx;
+		out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
+	}
+	return out;
+}
+
+// The smooth full screen: the whole picture into the 640 x 480 source (only
+// what changed), then, when anything did, the filtered picture over the
+// whole of its place; a desktop has the time for it.
+void SystemStub_SDL::presentSmooth(bool whole) {
+	_offscreen.scaleInto((uint8_t *)_smoothSource.data(), _screenW * 4);
+	bool changed = whole;
+	for (int ty = 0; ty < _offscreen.tilesH() && !changed; ++ty) {
+		for (int tx = 0; tx < _offscreen.tilesW() && !changed; ++tx) {
+			changed = _offscreen.tileChanged(tx, ty);
+		}
+	}
+	_offscreen.clearChangedTiles();
+	if (!changed) {
+		return;
+	}
+	SDL_LockSurface(_screen);
+	const int sw = _screenW, sh = _screenH;
+	for (int y = 0; y < _smoothH; ++y) {
+		// Source position of the pixel's centre, in 1/256.
+		const int fyAll = std::max(0, ((2 * y + 1) * sh * 128) / _smoothH - 128);
+		const int y0 = std::min(fyAll >> 8, sh - 1), y1 = std::min(y0 + 1, sh - 1);
+		uint32_t *dst =
+			(uint32_t *)((uint8_t *)_screen->pixels + (_pictureY + y) * _screen->pitch) + _pictureX;
+		const uint32_t *r0 = &_smoothSource[size_t(y0) * sw], *r1 = &_smoothSource[size_t(y1) * sw];
+		for (int x = 0; x < _smoothW; ++x) {
+			const int fxAll = std::max(0, ((2 * x + 1) * sw * 128) / _smoothW - 128);
+			const int x0 = std::min(fxAll >> 8, sw - 1), x1 = std::min(x0 + 1, sw - 1);
+			dst[x] = blend(r0[x0], r0[x1], r1[x0], r1[x1], uint32_t(fxAll & 255), uint32_t(fyAll & 255));
+		}
+	}
+	SDL_UnlockSurface(_screen);
+	DisplayCall call;
+	SDL_UpdateRect(_screen, _pictureX, _pictureY, _smoothW, _smoothH);
+}
+
+void SystemStub_SDL::setScaling(bool smooth) {
+	if (smooth == _smoothScaling) {
+		return;
+	}
+	_smoothScaling = smooth;
+	if (_screen && _fullscreen && !setupScreen()) {
+		endWithoutScreen();
+	}
 }
 
 void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
@@ -297,6 +374,10 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	_yuvLocked = false;
 	SDL_Rect r =
 		overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _pictureScale);
+	if (smoothPicture()) { // the 640 x 480 place, stretched as the picture is
+		r = {Sint16(r.x * _smoothW / _screenW), Sint16(r.y * _smoothH / _screenH),
+			 Uint16(r.w * _smoothW / _screenW), Uint16(r.h * _smoothH / _screenH)};
+	}
 	r.x = Sint16(r.x + _pictureX);
 	r.y = Sint16(r.y + _pictureY);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
@@ -449,6 +530,11 @@ void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed)
 
 // The logical pixel that the surface shows at (x, y), at every scale.
 void SystemStub_SDL::setMouse(int x, int y) {
+	if (smoothPicture()) {
+		_input.mouseX = std::min(std::max(0, x - _pictureX) * _screenW / _smoothW, _screenW - 1);
+		_input.mouseY = std::min(std::max(0, y - _pictureY) * _screenH / _smoothH, _screenH - 1);
+		return;
+	}
 	_input.mouseX = std::max(0, x - _pictureX) * 2 / _pictureScale;
 	_input.mouseY = std::max(0, y - _pictureY) * 2 / _pictureScale;
 }

@@ -10,7 +10,8 @@
 // the handheld's window, drawn as ever. The full screen takes the display's
 // size and shows the whole 640 x 480 picture at the largest whole multiple
 // that fits, centred on black (the halved picture on a display smaller than
-// that). Alt+Return switches between a window and the full screen by
+// that); with smooth scaling, the picture filtered to fill the display's
+// height instead. Alt+Return switches between a window and the full screen by
 // setting the video mode again, with or without a window manager; the
 // window's caption is the title given to init.
 //
@@ -25,6 +26,8 @@
 #include "platform/systemstub.h"
 
 #include <SDL.h>
+
+#include <vector>
 
 class SystemStub_SDL : public SystemStub {
 public:
@@ -41,6 +44,12 @@ public:
 	// The picture on the surface: its scale (as _scale) and top-left corner;
 	// in a window _scale and (0, 0), in full screen fitted to the display.
 	int _pictureScale = 1, _pictureX = 0, _pictureY = 0;
+	// The smooth full screen: the picture filtered to _smoothW x _smoothH
+	// from the whole 640 x 480 picture kept in _smoothSource.
+	bool _smoothScaling = false;
+	int _smoothW = 0, _smoothH = 0;
+	std::vector<uint32_t> _smoothSource;
+	bool smoothPicture() const { return _fullscreen && _smoothScaling && _smoothW > 0 && _desktopW > 0; }
 
 	explicit SystemStub_SDL(int scale = 1, bool fullscreen = false)
 		: _scale(scale), _fullscreen(fullscreen) {}
@@ -79,6 +88,8 @@ public:
 	// The surface's size and the picture's place on it, for the mode asked.
 	void chooseGeometry(int *surfaceW, int *surfaceH);
 	void setWindowIcon();
+	void presentSmooth(bool whole);
+	void setScaling(bool smooth) override;
 	// Where an ow x oh overlay is shown on the surface of scale 1: doubled
 	// when that fits, centred either way; at a larger scale, that place on
 	// the larger surface.

@@ -45,6 +45,7 @@ int main(int argc, char *argv[]) {
 	bool makeSavePath = false;
 	chooseDefaultPaths(argc, argv, &opts, &makeSavePath);
 	g_systemStub = SystemStub_SDL_create(opts.scale, opts.fullscreen);
+	g_systemStub->setScaling(player.smoothScaling);
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
 	g->_makeSavePath = makeSavePath;

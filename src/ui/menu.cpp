@@ -73,7 +73,7 @@ enum Page {
 
 static const char *const kMainItems[] = {"Resume", "Save", "Load", "Options", "Quit"};
 enum { kItemResume, kItemSave, kItemLoad, kItemOptions, kItemQuit, NUM_MAIN_ITEMS };
-enum { kOptionMusic, kOptionSound, kOptionControls, kOptionBack, NUM_OPTIONS };
+enum { kOptionMusic, kOptionSound, kOptionScaling, kOptionControls, kOptionBack, NUM_OPTIONS };
 
 // The menu's input of one poll: what went down since the last one.
 struct MenuInput {
@@ -335,7 +335,12 @@ bool Menu::actOptions(const MenuInput &in) {
 		_dirty = true;
 		return true;
 	}
-	if (delta == 0 || _sel >= kOptionControls) {
+	if (_sel == kOptionScaling && (delta != 0 || in.ok || in.click)) {
+		_layer.scalingChanged(!_layer._options.smoothScaling);
+		_dirty = true;
+		return true;
+	}
+	if (delta == 0 || _sel >= kOptionScaling) {
 		return true;
 	}
 	int music = m->_musicVolume, sound = m->_soundVolume;
@@ -494,7 +499,9 @@ void Menu::draw() {
 		drawTitle("Options");
 		snprintf(a, sizeof(a), "Music volume   %d %%", _g._mixer->_musicVolume);
 		snprintf(b, sizeof(b), "Sound volume   %d %%", _g._mixer->_soundVolume);
-		const char *const items[] = {a, b, "Controls", "Back"};
+		const char *const items[] = {
+			a, b, _layer._options.smoothScaling ? "Full screen   smooth" : "Full screen   sharp", "Controls",
+			"Back"};
 		drawItems(items, NUM_OPTIONS);
 		break;
 	}

@@ -101,6 +101,9 @@ static bool parseValue(const std::string &key, const std::string &value, PlayerO
 	if (key == "fullscreen") {
 		return parseChoice(value, "yes", "no", &o->fullscreen);
 	}
+	if (key == "scaling") {
+		return parseChoice(value, "smooth", "sharp", &o->smoothScaling);
+	}
 	return parseControl(key, value, &o->controls, known);
 }
 
@@ -142,6 +145,7 @@ std::string formatOptionsText(const PlayerOptions &o) {
 	s += "sound-volume = " + std::to_string(o.soundVolume) + "\n";
 	s += "scale = " + std::to_string(o.scale) + "\n";
 	s += std::string("fullscreen = ") + (o.fullscreen ? "yes" : "no") + "\n";
+	s += std::string("scaling = ") + (o.smoothScaling ? "smooth" : "sharp") + "\n";
 	const ControlTable &d = defaultControls();
 	for (int c = 0; c < NUM_CONTROLS; ++c) {
 		const ControlBinding &b = o.controls.bindings[c], &def = d.bindings[c];

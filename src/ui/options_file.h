@@ -6,6 +6,7 @@
 //   sound-volume = 0 .. 100     (percent, default 100)
 //   scale = 1 .. 8              (the window, as --scale; default 1)
 //   fullscreen = yes | no       (as --fullscreen; default no)
+//   scaling = sharp | smooth    (full screen: whole multiples of the picture, or filtered to the height)
 //   key-NAME = N | none         (the SDL key number of a control, platform/controls.h)
 //   button-NAME = N | none      (its joystick button, 0 .. 31)
 //
@@ -30,13 +31,14 @@ struct PlayerOptions {
 	int musicVolume = 100, soundVolume = 100;
 	int scale = 1;
 	bool fullscreen = false;
+	bool smoothScaling = false;
 	ControlTable controls = defaultControls();
 	std::vector<std::pair<std::string, std::string>> unknown; // in file order
 
 	bool operator==(const PlayerOptions &o) const {
 		return musicVolume == o.musicVolume && soundVolume == o.soundVolume && scale == o.scale &&
-			   fullscreen == o.fullscreen && memcmp(&controls, &o.controls, sizeof(controls)) == 0 &&
-			   unknown == o.unknown;
+			   fullscreen == o.fullscreen && smoothScaling == o.smoothScaling &&
+			   memcmp(&controls, &o.controls, sizeof(controls)) == 0 && unknown == o.unknown;
 	}
 };
 

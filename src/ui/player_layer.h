@@ -68,6 +68,7 @@ public:
 	// now; the menu's changes are written back to path (none when empty).
 	void useOptions(const std::string &path, const PlayerOptions &o);
 	void volumesChanged(int music, int sound);
+	void scalingChanged(bool smooth);
 	// A control given a new key or button (kNoInput for the one not pressed).
 	void controlMoved(int control, int key, int button);
 	PlayerOptions _options;
