@@ -19,6 +19,8 @@ set(KV_CROSS_LEFT_OUT
   "DialogueMainLoop.KvtoolRenderShowsTheDialogueScreen"
   "SampleBuild.*"
   "SampleWindow.*"
+  "PlayerLayerWindow.*"
+  "PlayerLayerTest.SigtermLeavesALoadableAutosave"
   "InstallTest.*" # runs the installed kv and kvtool
   # Our channel against the host's oggdec, sample for sample: the armhf
   # libvorbis rounds its floating-point synthesis differently, by one step

@@ -19,7 +19,8 @@ const char *const kUsage = "Kavelto\n"
 						   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
 						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
 						   "  --scale=N         Window size, N times 320x240 (default 1)\n"
-						   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
+						   "  --fullscreen      Start in full screen (Alt+Return toggles)\n"
+						   "  --load=auto|N     Start in the autosave or in save slot N (1 to 999)\n";
 
 // SDL's dummy drivers, and a home of the tests' own: a kv that saves never
 // writes into the real one.

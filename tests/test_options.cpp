@@ -90,4 +90,37 @@ INSTANTIATE_TEST_SUITE_P(
 					refused({"--fullscreens"}), refused({"--FULLSCREEN"}), refused({"-fullscreen"}),
 					refused({"--scale=2", "--bogus"})));
 
+// --load: the autosave or a slot; anything else is refused with its message.
+TEST(Options, LoadNamesTheAutosaveOrASlot) {
+	const struct {
+		const char *arg;
+		bool accepted;
+		int slot;
+	} cases[] = {
+		{"--load=auto", true, 0}, {"--load=1", true, 1},     {"--load=999", true, 999},
+		{"--load=007", true, 7},  {"--load=0", false, 0},    {"--load=1000", false, 0},
+		{"--load=", false, 0},    {"--load=AUTO", false, 0}, {"--load=3x", false, 0},
+		{"--load=-1", false, 0},  {"--load= 2", false, 0},
+	};
+	for (const auto &c : cases) {
+		char program[] = "kv";
+		std::string arg = c.arg;
+		char *argv[] = {program, &arg[0]};
+		Options opts;
+		testing::internal::CaptureStderr();
+		EXPECT_EQ(parseOptions(2, argv, &opts), c.accepted) << c.arg;
+		const std::string err = testing::internal::GetCapturedStderr();
+		if (c.accepted) {
+			EXPECT_EQ(opts.loadSlot, c.slot) << c.arg;
+			EXPECT_EQ(err, "") << c.arg;
+		} else {
+			EXPECT_EQ(err,
+					  "ERROR: Invalid save '" + arg.substr(7) + "', expected auto or a slot from 1 to 999!\n")
+				<< c.arg;
+		}
+	}
+	Options none;
+	EXPECT_EQ(none.loadSlot, -1);
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include "movies/avi_demuxer.h"
 #include "temp_dir.h"
 
+#include "saveload/save_file.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -379,6 +381,45 @@ TEST(SampleScreens, ASaveAtTheMarketIsLoadedFromTheCliff) {
 	ASSERT_TRUE(p.walkToScene(kDirectionRight, "CLIFF.SCN"));
 	EXPECT_EQ(p.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
 	EXPECT_EQ(p.log().find("ERROR"), std::string::npos) << p.log();
+}
+
+// The menu's way: F5, Save, slot 1; then F5, Quit, Yes, and the autosave
+// the main loop writes on its way out; kv started again with --load=auto
+// finds Tessa where she was, with the oil can in the bag.
+TEST(SampleScreens, SavedFromTheMenuQuitAndStartedAgainInTheAutosave) {
+	TempDir saves;
+	int x = 0;
+	{
+		SamplePlayer p(saves.path());
+		startAtTheMarket(p);
+		x = p.heroX();
+		const SamplePlayer::Key menu = [](InputState &in, bool down) {
+			in.menuRequested = in.menuRequested || down;
+		};
+		const SamplePlayer::Key up = SamplePlayer::direction(kDirectionUp);
+		p.taps({menu, kDown, kReturn, kReturn});
+		p.frames(2);
+		EXPECT_FALSE(readFileBytes(saves.path() + "/kavelto.001").empty()) << "no save in slot 1";
+		EXPECT_FALSE(readFileBytes(saves.path() + "/kavelto.001.png").empty()) << "no picture of slot 1";
+		EXPECT_EQ(p.heroX(), x) << "the game went on in the menu";
+		p.taps({menu, kDown, kDown, kDown, kDown, kReturn, up, kReturn});
+		p.frames(3);
+		EXPECT_FALSE(p.running);
+		ASSERT_TRUE(p.stub._quitRequested);
+		p.game._ui->_autosaves = true; // as kv's
+		p.game._ui->autosaveOnQuit();  // as the main loop does on its way out
+	}
+	ASSERT_FALSE(readFileBytes(saves.path() + "/kavelto.auto").empty());
+	SamplePlayer again(saves.path());
+	ASSERT_TRUE(again.startInSave(kAutosaveSlot));
+	EXPECT_EQ(again.stub._overlayShownCount, 0) << "the movies played";
+	again.frames(1);
+	EXPECT_TRUE(inScene(again, "MARKET.SCN"));
+	EXPECT_EQ(again.heroX(), x);
+	EXPECT_EQ(again.bag(), (std::vector<std::string>{"MATCHES", "OILCAN"}));
+	EXPECT_TRUE(again.musicPlaying());
+	ASSERT_TRUE(again.walkToScene(kDirectionRight, "CLIFF.SCN"));
+	EXPECT_EQ(again.log().find("ERROR"), std::string::npos) << again.log();
 }
 
 TEST(SampleScreens, TheLifeBarAndTheGameOverPictureShow) {

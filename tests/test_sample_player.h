@@ -14,6 +14,7 @@
 #include "audio/mixer.h"
 #include "common/util.h"
 #include "game/game.h"
+#include "ui/player_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,21 @@ public:
 		const bool ok = game.startUp();
 		_log += testing::internal::GetCapturedStderr();
 		// After the platform's init, which clears the input: the frames then
-		// wait no frame time out.
+		// wait no frame time out. The player pressed no f: the layer has
+		// nothing to announce.
 		stub._input.fastMode = true;
+		game._ui->_fastModeShown = true;
+		return ok;
+	}
+	// Straight into a save, as --load=auto|N starts.
+	bool startInSave(int slot) {
+		game._startLoadSlot = slot;
+		_started = true;
+		testing::internal::CaptureStderr();
+		const bool ok = game.startUp();
+		_log += testing::internal::GetCapturedStderr();
+		stub._input.fastMode = true;
+		game._ui->_fastModeShown = true;
 		return ok;
 	}
 

@@ -42,8 +42,7 @@ public:
 		_b->resetGameState();
 		_b->_switchScene = false;
 		_b->_stateSlot = kSlotA;
-		_b->loadState(kSlotA, true);
-		_b->_loadState = _b->_switchScene;
+		_b->requestLoad(kSlotA);
 		const bool switched = _b->_switchScene;
 		if (switched) {
 			_b->_switchScene = false;

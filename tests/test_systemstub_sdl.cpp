@@ -373,12 +373,19 @@ TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 		stub.handleEvents();
 		EXPECT_EQ(stub._input.directionMask, 0) << p.button;
 	}
-	for (int button : {1, 3, 5, 7, 8, 18, 30}) {
+	for (int button : {1, 3, 5, 7, 18, 30}) {
 		pushJoystickButton(button, true);
 	}
 	stub.handleEvents();
 	EXPECT_EQ(memcmp(&stub._input, &(const InputState &)InputState(), sizeof(InputState)), 0);
 	EXPECT_FALSE(stub._input.ctrlPressed);
+	// Button 8 opens the player's menu.
+	pushJoystickButton(8, true);
+	stub.handleEvents();
+	InputState menu = InputState();
+	menu.menuRequested = true;
+	EXPECT_EQ(memcmp(&stub._input, &menu, sizeof(InputState)), 0);
+	stub._input.menuRequested = false;
 
 	pushJoystickButton(16, true);
 	stub.handleEvents();
@@ -630,10 +637,19 @@ protected:
 
 	const int scale = GetParam().scale;
 
+	// The picture's scale on the surface: the window's, or in full screen the
+	// largest whole multiple of the 640 x 480 picture that fits the display
+	// (at most 4, scale 8), centred on black.
+	int pictureScale() const { return stub._pictureScale; }
 	// The logical column (or row) that surface column x shows: the left one
 	// of its pair at scale 1, the nearest one (the left one of two as near)
 	// above.
-	int shown(int x) const { return 2 * x / scale; }
+	int shownX(int x) const { return 2 * (x - stub._pictureX) / pictureScale(); }
+	int shownY(int y) const { return 2 * (y - stub._pictureY) / pictureScale(); }
+	bool inPicture(int x, int y) const {
+		return x >= stub._pictureX && y >= stub._pictureY && x < stub._pictureX + 320 * pictureScale() &&
+			   y < stub._pictureY + 240 * pictureScale();
+	}
 	// A picture whose every pixel differs from its four neighbours.
 	void drawPattern() {
 		setRampPalette();
@@ -645,11 +661,13 @@ protected:
 		}
 		stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
 	}
-	// The first surface pixel that does not show what is under it, or "".
+	// The first surface pixel that does not show what is under it (black
+	// around the picture), or "".
 	std::string surfaceMismatch() {
 		for (int y = 0; y < stub._screen->h; ++y) {
 			for (int x = 0; x < stub._screen->w; ++x) {
-				if (surfacePixel(x, y) != screenPixel(shown(x), shown(y))) {
+				const uint32_t want = inPicture(x, y) ? screenPixel(shownX(x), shownY(y)) : 0;
+				if (surfacePixel(x, y) != want) {
 					return std::to_string(x) + "," + std::to_string(y);
 				}
 			}
@@ -658,8 +676,18 @@ protected:
 	}
 	void expectSize() {
 		ASSERT_NE(stub._screen, nullptr);
-		EXPECT_EQ(stub._screen->w, 320 * scale);
-		EXPECT_EQ(stub._screen->h, 240 * scale);
+		if (!stub._fullscreen || stub._desktopW <= 0) {
+			EXPECT_EQ(stub._screen->w, 320 * scale);
+			EXPECT_EQ(stub._screen->h, 240 * scale);
+			EXPECT_EQ(pictureScale(), scale);
+			return;
+		}
+		EXPECT_EQ(stub._screen->w, std::max(stub._desktopW, 320 * pictureScale()));
+		EXPECT_EQ(stub._screen->h, std::max(stub._desktopH, 240 * pictureScale()));
+		const int m = std::min(std::min(stub._desktopW / 640, stub._desktopH / 480), 4);
+		EXPECT_EQ(pictureScale(), m >= 1 ? 2 * m : 1);
+		EXPECT_EQ(stub._pictureX, (stub._screen->w - 320 * pictureScale()) / 2);
+		EXPECT_EQ(stub._pictureY, (stub._screen->h - 240 * pictureScale()) / 2);
 	}
 };
 
@@ -676,7 +704,7 @@ TEST_P(ScaledWindowTest, EverySurfacePixelShowsTheScreenPixelUnderIt) {
 	drawPattern();
 	stub.presentScreen();
 	EXPECT_EQ(surfaceMismatch(), "");
-	if (scale == 1) {
+	if (pictureScale() == 1) {
 		return; // the halving of a rectangle samples from its own origin
 	}
 	// Small rectangles at odd places, one partly off the screen, and a
@@ -694,24 +722,27 @@ TEST_P(ScaledWindowTest, EverySurfacePixelShowsTheScreenPixelUnderIt) {
 TEST_P(ScaledWindowTest, TheMouseLandsOnThePixelItPointsAt) {
 	drawPattern();
 	stub.presentScreen();
-	const int w = stub._screen->w, h = stub._screen->h;
-	const int points[][2] = {{0, 0}, {1, 1}, {2, 2}, {w - 1, h - 1}, {w / 2, h / 3}, {w / 3, h - 2}, {5, 7}};
-	for (const auto &p : points) {
+	// Points of the picture, wherever it stands on the surface.
+	const int w = 320 * pictureScale(), h = 240 * pictureScale(), x0 = stub._pictureX, y0 = stub._pictureY;
+	const int picturePoints[][2] = {{0, 0},         {1, 1},         {2, 2}, {w - 1, h - 1},
+									{w / 2, h / 3}, {w / 3, h - 2}, {5, 7}};
+	for (const auto &q : picturePoints) {
+		const int p[2] = {x0 + q[0], y0 + q[1]};
 		SDL_Event ev = {};
 		ev.type = SDL_MOUSEMOTION;
 		ev.motion.x = uint16_t(p[0]);
 		ev.motion.y = uint16_t(p[1]);
 		ASSERT_EQ(SDL_PushEvent(&ev), 0);
 		stub.handleEvents();
-		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
-		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseX, shownX(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shownY(p[1])) << p[0] << "," << p[1];
 		EXPECT_EQ(screenPixel(stub._input.mouseX, stub._input.mouseY), surfacePixel(p[0], p[1]))
 			<< p[0] << "," << p[1];
 		pushMouseButton(SDL_BUTTON_LEFT, true, p[0], p[1]);
 		stub.handleEvents();
 		EXPECT_TRUE(stub._input.mouseLeftPressed);
-		EXPECT_EQ(stub._input.mouseX, shown(p[0])) << p[0] << "," << p[1];
-		EXPECT_EQ(stub._input.mouseY, shown(p[1])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseX, shownX(p[0])) << p[0] << "," << p[1];
+		EXPECT_EQ(stub._input.mouseY, shownY(p[1])) << p[0] << "," << p[1];
 		stub.consumeTaps();
 		pushMouseButton(SDL_BUTTON_LEFT, false, p[0], p[1]);
 		stub.handleEvents();
@@ -719,8 +750,8 @@ TEST_P(ScaledWindowTest, TheMouseLandsOnThePixelItPointsAt) {
 }
 
 // The video mode key and Alt+Return set the screen up again at the same
-// scale; Alt+Return switches between window and full screen and is no
-// Return for the game.
+// scale (the full screen's fitted picture in full screen); Alt+Return
+// switches between window and full screen and is no Return for the game.
 TEST_P(ScaledWindowTest, VideoModeKeyAndAltReturnKeepTheScale) {
 	drawPattern();
 	stub.presentScreen();
@@ -774,5 +805,121 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest,
 						 testing::Values(WindowCase{1, false}, WindowCase{2, false}, WindowCase{3, false},
 										 WindowCase{4, false}, WindowCase{8, false}, WindowCase{2, true},
 										 WindowCase{3, true}));
+
+// Controls moved to other keys and buttons: the new one acts, the old one
+// no longer does, and what the new one had before is taken from it.
+TEST_F(SystemStubSDLTest, MovedControlsActAndTheOldOnesDoNot) {
+	ControlTable t = defaultControls();
+	assignKey(&t, kControlSave, SDLK_F2);
+	assignKey(&t, kControlUp, SDLK_w); // w set the video mode up again
+	assignButton(&t, kControlMenu, 3);
+	assignButton(&t, kControlTab, 12); // Return's button
+	stub.setControls(t);
+	EXPECT_EQ(t.bindings[kControlVideoMode].key, kNoInput);
+	EXPECT_EQ(t.bindings[kControlReturn].button, kNoInput);
+
+	pushKey(SDLK_s, true);
+	pushKey(SDLK_s, false);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.saveRequested);
+	pushKey(SDLK_F2, true);
+	pushKey(SDLK_F2, false);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.saveRequested);
+	pushKey(SDLK_w, true);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, kDirectionUp);
+	pushKey(SDLK_UP, false); // the old key releases nothing
+	stub.handleEvents();
+	stub.consumeTaps();
+	EXPECT_EQ(stub._input.directionMask, kDirectionUp);
+	pushKey(SDLK_w, false);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.directionMask, 0);
+
+	pushJoystickButton(8, true);
+	stub.handleEvents();
+	EXPECT_FALSE(stub._input.menuRequested);
+	pushJoystickButton(3, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.menuRequested);
+	pushJoystickButton(12, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.tabPressed);
+	EXPECT_FALSE(stub._input.returnPressed);
+	EXPECT_EQ(stub._lastRawButton, 12);
+	EXPECT_EQ(stub._lastRawKey, SDLK_w);
+}
+
+// While the player's menu is open, the escape button goes back in it and
+// does not end the game.
+TEST_F(SystemStubSDLTest, TheEscapeButtonDoesNotQuitFromTheMenu) {
+	stub._menuOpen = true;
+	pushJoystickButton(9, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._input.escapePressed);
+	EXPECT_FALSE(stub._quitRequested);
+	stub._menuOpen = false;
+	pushJoystickButton(9, true);
+	stub.handleEvents();
+	EXPECT_TRUE(stub._quitRequested);
+}
+
+// Smooth full screen: the picture fills the display's height, each surface
+// pixel the bilinear mean of the picture pixels around the place it shows;
+// the mouse lands on the picture pixel under it.
+TEST(SystemStubSDLSmooth, FillsTheHeightFiltered) {
+	setenv("SDL_VIDEODRIVER", "dummy", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 1);
+	SystemStub_SDL stub(1, true);
+	stub.setScaling(true);
+	stub.init("Kavelto", 640, 480);
+	ASSERT_NE(stub._screen, nullptr);
+	ASSERT_GT(stub._desktopW, 0) << "the dummy driver tells no display size";
+	EXPECT_EQ(stub._smoothH, std::min(stub._desktopH, stub._desktopW * 3 / 4));
+	EXPECT_EQ(stub._smoothW, stub._smoothH * 4 / 3);
+	EXPECT_EQ(stub._pictureX, (stub._desktopW - stub._smoothW) / 2);
+	uint8_t pal[256 * 4] = {};
+	pal[4 * 1 + 2] = 200; // entry 1 red 200
+	pal[4 * 2] = 100;     // entry 2 blue 100
+	stub.setPalette(pal, 256);
+	std::vector<uint8_t> picture(640 * 480, 1);
+	for (int y = 0; y < 480; ++y) {
+		for (int x = 320; x < 640; ++x) {
+			picture[y * 640 + x] = 2;
+		}
+	}
+	stub.copyRect(0, 0, 640, 480, picture.data(), 640, false);
+	stub.presentScreen();
+	auto surface = [&](int x, int y) {
+		return *(const uint32_t *)((const uint8_t *)stub._screen->pixels + y * stub._screen->pitch + x * 4);
+	};
+	const uint32_t red = SDL_MapRGB(stub._pixelFormat, 200, 0, 0),
+				   blue = SDL_MapRGB(stub._pixelFormat, 0, 0, 100);
+	const int x0 = stub._pictureX, w = stub._smoothW, h = stub._smoothH;
+	EXPECT_EQ(surface(x0, 0), red);
+	EXPECT_EQ(surface(x0 + w / 4, h / 2), red);
+	EXPECT_EQ(surface(x0 + w - 1, h - 1), blue);
+	EXPECT_EQ(surface(x0 + 3 * w / 4, h / 3), blue);
+	// Between the halves the colours blend, neither one nor the other.
+	const uint32_t middle = surface(x0 + w / 2, h / 2);
+	if (w % 640 != 0) {
+		EXPECT_NE(middle, red);
+		EXPECT_NE(middle, blue);
+	}
+	SDL_Event ev = {};
+	ev.type = SDL_MOUSEMOTION;
+	ev.motion.x = uint16_t(x0 + w - 1);
+	ev.motion.y = uint16_t(h - 1);
+	ASSERT_EQ(SDL_PushEvent(&ev), 0);
+	stub.handleEvents();
+	EXPECT_EQ(stub._input.mouseX, 639);
+	EXPECT_EQ(stub._input.mouseY, 479);
+	// Back to sharp: whole multiples again.
+	stub.setScaling(false);
+	EXPECT_EQ(stub._pictureScale % 2 == 0 || stub._pictureScale == 1, true);
+	EXPECT_FALSE(stub.smoothPicture());
+	stub.shutdown();
+}
 
 } // namespace

@@ -48,6 +48,7 @@ void Mixer::playSoundVorbis(File *f, int *soundId) {
 	_stub->lockAudio();
 	MixerChannel_Vorbis *channel = new MixerChannel_Vorbis;
 	channel->_loop = true;
+	channel->_isMusic = true;
 	playSound(f, soundId, channel);
 	_stub->unlockAudio();
 }
@@ -126,10 +127,51 @@ void Mixer::mixCallback(void *param, uint8_t *stream, int len) {
 void Mixer::mix(int16_t *buf, int len) {
 	KV_CHECK((len & 1) == 0);
 	memset(buf, 0, len * sizeof(int16_t));
+	if (_paused) {
+		return;
+	}
 	for (int i = 0; i < kMaxChannels; ++i) {
-		if (_channels[i] && _channels[i]->readSamples(buf, len / 2) <= 0) {
+		if (!_channels[i]) {
+			continue;
+		}
+		const int percent = _channels[i]->_isMusic ? _musicVolume : _soundVolume;
+		if (percent != 100) {
+			mixScaled(_channels[i], buf, len, percent);
+		} else if (_channels[i]->readSamples(buf, len / 2) <= 0) {
 			delete _channels[i];
 			_channels[i] = nullptr;
 		}
 	}
+}
+
+// The channel alone into the scratch buffer, then added at the player's
+// volume, in pieces of the scratch buffer's size.
+void Mixer::mixScaled(MixerChannel *&channel, int16_t *buf, int len, int percent) {
+	const int volume = percent * 256 / 100;
+	for (int done = 0; done < len && channel;) {
+		const int n = (len - done < kScratchSamples) ? len - done : kScratchSamples;
+		memset(_scratch, 0, n * sizeof(int16_t));
+		if (channel->readSamples(_scratch, n / 2) <= 0) {
+			delete channel;
+			channel = nullptr;
+			return;
+		}
+		for (int j = 0; j < n; ++j) {
+			mixSample(&buf[done + j], _scratch[j], volume);
+		}
+		done += n;
+	}
+}
+
+void Mixer::setVolumes(int musicPercent, int soundPercent) {
+	_stub->lockAudio();
+	_musicVolume = musicPercent;
+	_soundVolume = soundPercent;
+	_stub->unlockAudio();
+}
+
+void Mixer::setPaused(bool paused) {
+	_stub->lockAudio();
+	_paused = paused;
+	_stub->unlockAudio();
 }

@@ -4,6 +4,11 @@
 // only by its sound id: bits 0-3 the slot, bits 4-19 a 16-bit counter, -1 for
 // no sound. The callback runs on the audio thread; every game-thread operation
 // that reads or changes the slots does so between lockAudio and unlockAudio.
+//
+// The player's volumes (percent, music and sounds apart) scale a channel's
+// output after the channel has mixed it; at 100 % the channel mixes straight
+// into the output as ever, so the output is unchanged to the bit. While
+// paused (the player's menu) the output is silence and no channel moves on.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,7 @@ class SystemStub;
 class MixerChannel {
 public:
 	int _id = -1;
+	bool _isMusic = false; // the player's music volume applies, else the sound volume
 
 	virtual ~MixerChannel() {}
 	// Reads the sound from f for an output rate; false when it cannot play.
@@ -31,6 +37,8 @@ public:
 	int _soundIdCounter = 0; // a uint16 value
 	bool _audioOpen = false;
 	MixerChannel *_channels[kMaxChannels] = {};
+	int _musicVolume = 100, _soundVolume = 100; // percent
+	bool _paused = false;
 
 	explicit Mixer(SystemStub *stub);
 	~Mixer();
@@ -44,6 +52,9 @@ public:
 	bool isSoundPlaying(int soundId);
 	void stopSound(int soundId);
 	void stopAll();
+	// Both from 0 to 100, taken as they are.
+	void setVolumes(int musicPercent, int soundPercent);
+	void setPaused(bool paused);
 
 	static void mixCallback(void *param, uint8_t *stream, int len);
 	void mix(int16_t *buf, int len);
@@ -52,6 +63,10 @@ private:
 	void playSound(File *f, int *soundId, MixerChannel *channel);
 	bool bindChannel(MixerChannel *channel, int *soundId);
 	int generateSoundId(int channel);
+	void mixScaled(MixerChannel *&channel, int16_t *buf, int len, int percent);
+
+	static const int kScratchSamples = 4096;
+	int16_t _scratch[kScratchSamples];
 };
 
 // Adds a sample scaled by volume / 256 to *dst, saturating to 16 bits.

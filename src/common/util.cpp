@@ -35,6 +35,8 @@ struct ReadingFile {
 thread_local ReadingFile t_readingFiles[kMaxReadingFiles];
 thread_local int t_readingFilesCount = 0;
 
+thread_local char t_lastWarning[kDiagnosticBufferSize] = "";
+
 } // namespace
 
 // Formats one diagnostic line. vsnprintf never writes past the buffer: an
@@ -52,6 +54,11 @@ __attribute__((format(printf, 4, 0))) static void report(FILE *out, const char *
 	fflush(out);
 }
 
+__attribute__((format(printf, 2, 0))) static void keepText(char (&out)[kDiagnosticBufferSize],
+														   const char *msg, va_list va) {
+	vsnprintf(out, sizeof(out), msg, va);
+}
+
 void error(const char *msg, ...) {
 	va_list va;
 	va_start(va, msg);
@@ -63,6 +70,10 @@ void error(const char *msg, ...) {
 void warning(const char *msg, ...) {
 	va_list va;
 	va_start(va, msg);
+	va_list copy;
+	va_copy(copy, va);
+	keepText(t_lastWarning, msg, copy);
+	va_end(copy);
 	report(stderr, "WARNING: ", "!", msg, va);
 	va_end(va);
 	++s_warningCount;
@@ -85,6 +96,10 @@ int diagnosticErrorCount() {
 
 int diagnosticWarningCount() {
 	return s_warningCount;
+}
+
+const char *lastWarningText() {
+	return t_lastWarning;
 }
 
 void beginReadingFile(const void *key, const char *path) {

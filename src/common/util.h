@@ -36,6 +36,9 @@ void debug(int mask, const char *msg, ...) __attribute__((format(printf, 2, 3)))
 // that a tool can tell whether the files it gave the engine were sound.
 int diagnosticErrorCount();
 int diagnosticWarningCount();
+// The text of the last warning of the game thread (without "WARNING: " and
+// "!"), empty before the first: what the player's layer shows as a reason.
+const char *lastWarningText();
 
 // The files being read, named by the message of a fatal check ("while
 // reading 'PATH'", innermost first). A loader names the file for as long as

@@ -1,5 +1,7 @@
 #include "game/game.h"
 
+#include "ui/player_layer.h"
+
 #include "audio/mixer.h"
 #include "common/fs.h"
 #include "common/util.h"
@@ -16,6 +18,7 @@ Game::Game(SystemStub *stub, const char *dataPath, const char *savePath, const c
 	  _musicPath(musicPath) {
 	_rnd.setSeed(uint16_t(time(nullptr)));
 	_mixer = new Mixer(stub);
+	_ui = new PlayerLayer(*this);
 	_stateSlot = 1;
 	if (_fs->exists(kStartupScenes[0])) {
 		_startupScene = kStartupScenes[0];
@@ -45,6 +48,7 @@ Game::~Game() {
 	freeTablePointers();
 	freeBuffers();
 	freeGlobalResources();
+	delete _ui;
 	delete _mixer;
 	delete _fs;
 }

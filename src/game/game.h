@@ -21,6 +21,7 @@
 class FileSystem;
 class Mixer;
 class SystemStub;
+class PlayerLayer;
 struct BagInput;
 struct BagPoint;
 
@@ -48,15 +49,24 @@ public:
 	bool runFrame(); // one iteration of the frame loop; false when the loop ends
 	void tearDown();
 	bool switchScene(); // carries out _nextSceneScn; false when the game ends
+	bool openPlayerMenu();
+	bool startInSave();
 	void waitForNextFrame();
 	void playMovie(const char *name);
 
 	// game/title.cpp
 	void displayTitleBitmaps();
 
-	// game/input.cpp
+	// game/input.cpp: updateKeysPressedTable fills the key table the scripts
+	// test, then handles the frame's hot keys (bag, life bar, slot, load,
+	// save, restart after a game over).
 	void updateKeysPressedTable();
+	void fillKeysPressedTable();
+	void handleHotKeys();
 	void updateMouseButtonsMask();
+	// The first pass of a load of the slot (kAutosaveSlot for the
+	// autosave); the switch it requests reads the rest. False when refused.
+	bool requestLoad(int slot);
 
 	// game/objects.cpp
 	void updateObjects();
@@ -156,7 +166,8 @@ public:
 	// saveload/: saveState writes the slot's file; loadState reads it in two
 	// passes around the scene switch (firstPass: check the whole file, enter
 	// its scene-start variables and request its scene; then the rest).
-	void saveState(int slot);
+	// saveState is false (after its warning) when nothing was written.
+	bool saveState(int slot);
 	void loadState(int slot, bool firstPass);
 
 	// audio/win16_sound.cpp: operations of the 16-bit Windows sound call that
@@ -182,7 +193,10 @@ public:
 	const char *_dataPath, *_savePath, *_musicPath;
 	bool _makeSavePath = false; // the save path is the player's default folder, made by the first save
 	int _stateSlot = 1;
-	int _mixerSoundId = -1; // last sound started by win16_sndPlaySound
+	int _startLoadSlot = -1; // a save to start in (--load), skipping the movies and title pictures
+	int _loadSlot = 1;       // the slot of the load in progress: _stateSlot, or one the player's menu chose
+	PlayerLayer *_ui;        // the player's layer beside the game: messages, menu, autosave
+	int _mixerSoundId = -1;  // last sound started by win16_sndPlaySound
 	int _mixerMusicId = -1;
 	uint32_t _lastFrameTimeStamp = 0;
 

@@ -2,6 +2,7 @@
 
 #include "common/util.h"
 #include "platform/systemstub.h"
+#include "ui/player_layer.h"
 
 // Windows virtual-key codes of the keys the scripts can test.
 enum {
@@ -18,7 +19,13 @@ static const int kMinStateSlot = 1, kMaxStateSlot = 999;
 
 void Game::updateKeysPressedTable() {
 	debug(kDebugGame, "Game::updateKeysPressedTable()");
-	InputState &in = _stub->_input;
+	fillKeysPressedTable();
+	handleHotKeys();
+}
+
+// The seven keys the scripts can test, as they are held now.
+void Game::fillKeysPressedTable() {
+	const InputState &in = _stub->_input;
 	_keysPressed[kVkReturn] = in.returnPressed ? 1 : 0;
 	_keysPressed[kVkShift] = in.shiftPressed ? 1 : 0;
 	_keysPressed[kVkSpace] = in.spacePressed ? 1 : 0;
@@ -26,6 +33,12 @@ void Game::updateKeysPressedTable() {
 	_keysPressed[kVkUp] = (in.directionMask & kDirectionUp) ? 1 : 0;
 	_keysPressed[kVkRight] = (in.directionMask & kDirectionRight) ? 1 : 0;
 	_keysPressed[kVkDown] = (in.directionMask & kDirectionDown) ? 1 : 0;
+}
+
+// The keys the engine owns. Each result is also shown to the player on the
+// picture (the layer's message) besides the line printed as ever.
+void Game::handleHotKeys() {
+	InputState &in = _stub->_input;
 	if (in.tabPressed) {
 		in.tabPressed = false;
 		handleBag();
@@ -39,6 +52,7 @@ void Game::updateKeysPressedTable() {
 		if (slot >= kMinStateSlot && slot <= kMaxStateSlot) {
 			_stateSlot = slot;
 			debug(kDebugInfo, "Current game state slot is %d", slot);
+			_ui->slotChanged(slot);
 		}
 		in.slotStep = 0;
 	}
@@ -47,12 +61,14 @@ void Game::updateKeysPressedTable() {
 	// with the file it has already read.
 	if (in.loadRequested) {
 		in.loadRequested = false;
-		loadState(_stateSlot, true);
-		_loadState = _switchScene;
+		_ui->loadSlot(_stateSlot);
 	}
 	if (in.saveRequested) {
 		in.saveRequested = false;
-		saveState(_stateSlot);
+		_ui->saveSlot(_stateSlot);
+	}
+	if (in.fastMode != _ui->_fastModeShown) {
+		_ui->fastModeChanged(in.fastMode);
 	}
 	if (_gameOver && in.returnPressed) {
 		in.returnPressed = false;
@@ -74,4 +90,11 @@ void Game::updateMouseButtonsMask() {
 	// The last of the frame's two input steps: a tap both have now seen
 	// drops out before the next frame.
 	_stub->consumeTaps();
+}
+
+bool Game::requestLoad(int slot) {
+	_loadSlot = slot;
+	loadState(slot, true);
+	_loadState = _switchScene;
+	return _stagedLoad && _stagedLoadSlot == slot && _loadState;
 }

@@ -7,6 +7,8 @@
 #include "movies/avi_player.h"
 #include "parsers/text.h"
 #include "platform/systemstub.h"
+#include "saveload/save_file.h"
+#include "ui/player_layer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,9 @@ void Game::mainLoop() {
 	startUp();
 	while (runFrame()) {
 	}
+	if (_stub->_quitRequested) {
+		_ui->autosaveOnQuit();
+	}
 	tearDown();
 }
 
@@ -29,12 +34,14 @@ bool Game::startUp() {
 	loadGlobalResources();
 	_mixer->openAudio();
 	resetGameState();
-	if (!_isDemo) {
-		for (const char *movie : kOpeningMovies) {
-			playMovie(movie);
+	if (!startInSave()) {
+		if (!_isDemo) {
+			for (const char *movie : kOpeningMovies) {
+				playMovie(movie);
+			}
 		}
+		displayTitleBitmaps();
 	}
-	displayTitleBitmaps();
 	_lastFrameTimeStamp = _stub->getTimeMs();
 	return !_stub->_quitRequested;
 }
@@ -61,12 +68,19 @@ bool Game::runFrame() {
 			return true;
 		}
 	}
+	if (_stub->_input.menuRequested && !openPlayerMenu()) {
+		return !_stub->_quitRequested;
+	}
 	updateKeysPressedTable();
 	updateMouseButtonsMask();
 	runObjectsScript();
 	if (!_switchScene) {
+		if (_ui->_messageShown) {
+			_ui->drawMessage();
+		}
 		_stub->presentScreen();
 		waitForNextFrame();
+		_ui->sceneFramePlayed(_lastFrameTimeStamp);
 	} else {
 		_stub->handleEvents();
 	}
@@ -78,6 +92,26 @@ bool Game::runFrame() {
 		}
 	}
 	return true;
+}
+
+// A save named on the command line replaces the startup scene as the first
+// switch; a slot number also becomes the slot of the save and load keys.
+bool Game::startInSave() {
+	if (_startLoadSlot < 0 || !_ui->loadSlot(_startLoadSlot)) {
+		return false;
+	}
+	if (_startLoadSlot != kAutosaveSlot) {
+		_stateSlot = _startLoadSlot;
+	}
+	return true;
+}
+
+// The player's menu, between two frames of the scene view (the game stands
+// still while it is open); false when the frame must not go on: the player
+// quit, or a load from the menu waits for its switch.
+bool Game::openPlayerMenu() {
+	_ui->runMenu();
+	return !_stub->_quitRequested && !_switchScene;
 }
 
 // Sleeps in 10 ms steps, polling events, until 50 ms have passed since the
@@ -128,7 +162,7 @@ bool Game::switchScene() {
 	}
 	if (_loadState) {
 		_loadState = false;
-		loadState(_stateSlot, false);
+		loadState(_loadSlot, false);
 		playSceneMusic();
 		memset(_keysPressed, 0, sizeof(_keysPressed));
 	}

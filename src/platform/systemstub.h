@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+struct ControlTable;
+
 // Fills len bytes of interleaved signed 16-bit stereo samples.
 typedef void (*AudioCallback)(void *param, uint8_t *stream, int len);
 
@@ -39,12 +41,19 @@ struct InputState {
 	bool loadRequested;
 	int slotStep; // -1 or +1 when a slot key was pressed
 	bool fastMode;
+	bool menuRequested; // F5 or joystick button 8 was pressed; the player's layer clears it
 };
 
 class SystemStub {
 public:
 	bool _quitRequested = false;
 	InputState _input = {};
+	// While the player's menu is open, the button that quits the game (9)
+	// only goes back in the menu.
+	bool _menuOpen = false;
+	// The last key (SDL key symbol) and joystick button pressed, -1 before
+	// any: the player's menu takes a new control from them.
+	int _lastRawKey = -1, _lastRawButton = -1;
 
 	// Does no platform work: shutdown is called before destruction.
 	virtual ~SystemStub() {}
@@ -91,6 +100,13 @@ public:
 	// and flags the game cleared itself are left as they are. Input written
 	// straight into _input (a test platform) has no taps to release.
 	virtual void consumeTaps() {}
+	// Moves the game's inputs to other keys and buttons (platform/controls.h).
+	virtual void setControls(const ControlTable &) {}
+	// Full screen: the picture at whole multiples (sharp) or filtered to fill
+	// the display's height (smooth).
+	virtual void setScaling(bool) {}
+	// A key's name for the player, "" where the platform has no keys.
+	virtual const char *keyName(int) { return ""; }
 };
 
 // Allocates the SDL platform; makes no device call yet. Its window is scale

@@ -1,6 +1,7 @@
 #include "platform/systemstub_sdl.h"
 
 #include "common/util.h"
+#include "platform/window_icon.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 static const int kAudioRate = 22050;
 static const int kAudioFrames = 256;
 static const int kPausedPollDelayMs = 100;
+static const char *const kWindowClass = "kv";
+static const int kMaxFullscreenScale = 8;
 
 SystemStub *SystemStub_SDL_create(int scale, bool fullscreen) {
 	return new SystemStub_SDL(scale, fullscreen);
@@ -27,6 +30,10 @@ struct DisplayCall {
 
 void SystemStub_SDL::init(const char *title, int w, int h) {
 	KV_CHECK(_scale >= 1 && _scale <= 8);
+	// The window's class is the desktop entry's StartupWMClass, so that a
+	// desktop puts the window under the entry's icon (unless the player's
+	// environment names another).
+	setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
 	SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
 	_sdlStarted = true;
 	SDL_JoystickOpen(0);
@@ -39,40 +46,99 @@ void SystemStub_SDL::init(const char *title, int w, int h) {
 		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
 		endWithoutScreen();
 	}
-	if (_scale > 1 && !_offscreen.setScale(_scale)) {
-		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
-		endWithoutScreen();
-	}
 	memset(_offscreen._palette, 0, sizeof(_offscreen._palette));
 	SDL_WM_SetCaption(title, title);
+	setWindowIcon();
+	// The display's own size, before a video mode changes what SDL reports.
+	if (const SDL_VideoInfo *info = SDL_GetVideoInfo()) {
+		_desktopW = info->current_w;
+		_desktopH = info->current_h;
+	}
 	if (!setupScreen()) {
 		endWithoutScreen();
 	}
 	_outputRate = 0;
 }
 
+// Before the first video mode, as SDL asks.
+void SystemStub_SDL::setWindowIcon() {
+	uint32_t pixels[kWindowIconSize * kWindowIconSize];
+	drawWindowIcon(pixels);
+	SDL_Surface *icon =
+		SDL_CreateRGBSurfaceFrom(pixels, kWindowIconSize, kWindowIconSize, 32, kWindowIconSize * 4,
+								 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000);
+	if (icon) {
+		SDL_WM_SetIcon(icon, nullptr);
+		SDL_FreeSurface(icon);
+	}
+}
+
+// A window is _scale times 320 x 240. The full screen is the display's own
+// size and shows the 640 x 480 picture at the largest whole multiple that
+// fits (up to 4: scale 8 of the half-size picture), centred on black; on a
+// display smaller than 640 x 480, the halved picture, centred.
+void SystemStub_SDL::chooseGeometry(int *surfaceW, int *surfaceH) {
+	_pictureScale = _scale;
+	_pictureX = _pictureY = 0;
+	*surfaceW = _screenW / 2 * _scale;
+	*surfaceH = _screenH / 2 * _scale;
+	if (!_fullscreen || _desktopW <= 0 || _desktopH <= 0) {
+		return;
+	}
+	*surfaceW = _desktopW;
+	*surfaceH = _desktopH;
+	if (_smoothScaling) {
+		// The 640 x 480 picture filtered to fill the display's height (its
+		// width where the display is narrower than 4:3), centred.
+		_pictureScale = 2;
+		_smoothH = std::min(_desktopH, _desktopW * 3 / 4);
+		_smoothW = _smoothH * 4 / 3;
+		_pictureX = (_desktopW - _smoothW) / 2;
+		_pictureY = (_desktopH - _smoothH) / 2;
+		return;
+	}
+	const int m = std::min(std::min(_desktopW / _screenW, _desktopH / _screenH), kMaxFullscreenScale / 2);
+	_pictureScale = m >= 1 ? 2 * m : 1;
+	*surfaceW = std::max(_desktopW, _screenW / 2 * _pictureScale);
+	*surfaceH = std::max(_desktopH, _screenH / 2 * _pictureScale);
+	_pictureX = (*surfaceW - _screenW / 2 * _pictureScale) / 2;
+	_pictureY = (*surfaceH - _screenH / 2 * _pictureScale) / 2;
+}
+
 bool SystemStub_SDL::setupScreen() {
-	_screen =
-		SDL_SetVideoMode(_screenW / 2 * _scale, _screenH / 2 * _scale, 32, _fullscreen ? SDL_FULLSCREEN : 0);
+	int w = 0, h = 0;
+	chooseGeometry(&w, &h);
+	_smoothSource.clear();
+	if (smoothPicture()) {
+		_smoothSource.assign(size_t(_screenW) * _screenH, 0);
+	}
+	if (_pictureScale > 1 && !_offscreen.setScale(_pictureScale)) {
+		error("SystemStub_SDL::init() Unable to allocate offscreen buffer");
+		endWithoutScreen();
+	}
+	_screen = SDL_SetVideoMode(w, h, 32, _fullscreen ? SDL_FULLSCREEN : 0);
 	if (!_screen) {
 		error("SystemStub_SDL::init() Unable to allocate _screen buffer");
 		_pixelFormat = nullptr;
 		return false;
 	}
 	_pixelFormat = _screen->format;
+	// The border around a centred picture stays black.
+	if (_pictureX > 0 || _pictureY > 0) {
+		SDL_FillRect(_screen, nullptr, 0);
+		DisplayCall call;
+		SDL_UpdateRect(_screen, 0, 0, 0, 0);
+	}
 	_offscreen.setChannelMasks(_pixelFormat->Rmask, _pixelFormat->Gmask, _pixelFormat->Bmask);
 	_offscreen.resetDirty();
 	SDL_ShowCursor(SDL_DISABLE);
 	return true;
 }
 
+// The video mode is set again, not toggled in place: the full screen has
+// its own size and picture, and this works without a window manager too.
 void SystemStub_SDL::toggleFullscreen() {
 	_fullscreen = !_fullscreen;
-	if (_screen && SDL_WM_ToggleFullScreen(_screen)) {
-		// The surface stays; what the window shows is shown whole again.
-		_offscreen.resetDirty();
-		return;
-	}
 	if (setupScreen()) {
 		return;
 	}
@@ -181,14 +247,15 @@ private:
 
 // Puts the tiles of the surface that changed on the window: each run of
 // changed tiles in a row of tiles, joined with the same run in the rows
-// below up to 64 × scale surface rows. SDL takes about twice as
-// long for one rectangle of the whole surface as for the same pixels in
-// bands. At scale N the tiles are N times as large in either direction.
-static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
+// below up to 64 × scale surface rows. SDL takes about twice as long
+// for one rectangle of the whole surface as for the same pixels in bands.
+// At scale N the tiles are N times as large in either direction; the
+// picture lies at (offsetX, offsetY) of the surface.
+static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale, int offsetX, int offsetY) {
 	const int tileW = Offscreen::kTileW * scale, tileH = Offscreen::kTileH * scale;
 	ChangedRects rects(screen, 64 * scale);
 	for (int ty = 0; ty < o.tilesH(); ++ty) {
-		const int y = ty * tileH, h = std::min(tileH, screen->h - y);
+		const int y = offsetY + ty * tileH, h = std::min(tileH, screen->h - y);
 		rects.beginRow();
 		for (int tx = 0; tx < o.tilesW(); ++tx) {
 			if (!o.tileChanged(tx, ty)) {
@@ -198,8 +265,8 @@ static void showChangedTiles(SDL_Surface *screen, Offscreen &o, int scale) {
 			while (tx + 1 < o.tilesW() && o.tileChanged(tx + 1, ty)) {
 				++tx;
 			}
-			const int x = first * tileW;
-			rects.add(x, y, std::min((tx + 1) * tileW, int(screen->w)) - x, h);
+			const int x = offsetX + first * tileW;
+			rects.add(x, y, std::min(offsetX + (tx + 1) * tileW, int(screen->w)) - x, h);
 		}
 	}
 	rects.show();
@@ -214,18 +281,80 @@ void SystemStub_SDL::presentScreen() {
 	// A full refresh may follow a new surface or a movie's overlay: the
 	// window is then all shown again, changed or not.
 	const bool whole = _offscreen._fullRefresh;
+	if (smoothPicture()) {
+		presentSmooth(whole);
+		return;
+	}
 	SDL_LockSurface(_screen);
 	// The surface's own pitch is honoured, whatever padding it has.
-	if (_scale == 1) {
-		_offscreen.halveInto((uint8_t *)_screen->pixels, _screen->pitch);
+	uint8_t *picture = (uint8_t *)_screen->pixels + _pictureY * _screen->pitch + _pictureX * 4;
+	if (_pictureScale == 1) {
+		_offscreen.halveInto(picture, _screen->pitch);
 	} else {
-		_offscreen.scaleInto((uint8_t *)_screen->pixels, _screen->pitch);
+		_offscreen.scaleInto(picture, _screen->pitch);
 	}
 	SDL_UnlockSurface(_screen);
 	if (whole) {
 		_offscreen.markAllTilesChanged();
 	}
-	showChangedTiles(_screen, _offscreen, _scale);
+	showChangedTiles(_screen, _offscreen, _pictureScale, _pictureX, _pictureY);
+}
+
+// Each channel of a surface pixel is the bilinear mean of the four picture
+// pixels around the place it shows, in 1/256 steps.
+static uint32_t blend(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+	uint32_t out = 0;
+	for (int shift = 0; shift < 32; shift += 8) {
+		const uint32_t top = ((a >> shift) & 255) * (256 - fx) + ((b >> shift) & 255) * fx;
+		const uint32_t bottom = ((c >> shift) & 255) * (256 - fx) + ((d >> shift) & 255) * fx;
+		out |= ((top * (256 - fy) + bottom * fy) >> 16) << shift;
+	}
+	return out;
+}
+
+// The smooth full screen: the whole picture into the 640 x 480 source (only
+// what changed), then, when anything did, the filtered picture over the
+// whole of its place; a desktop has the time for it.
+void SystemStub_SDL::presentSmooth(bool whole) {
+	_offscreen.scaleInto((uint8_t *)_smoothSource.data(), _screenW * 4);
+	bool changed = whole;
+	for (int ty = 0; ty < _offscreen.tilesH() && !changed; ++ty) {
+		for (int tx = 0; tx < _offscreen.tilesW() && !changed; ++tx) {
+			changed = _offscreen.tileChanged(tx, ty);
+		}
+	}
+	_offscreen.clearChangedTiles();
+	if (!changed) {
+		return;
+	}
+	SDL_LockSurface(_screen);
+	const int sw = _screenW, sh = _screenH;
+	for (int y = 0; y < _smoothH; ++y) {
+		// Source position of the pixel's centre, in 1/256.
+		const int fyAll = std::max(0, ((2 * y + 1) * sh * 128) / _smoothH - 128);
+		const int y0 = std::min(fyAll >> 8, sh - 1), y1 = std::min(y0 + 1, sh - 1);
+		uint32_t *dst =
+			(uint32_t *)((uint8_t *)_screen->pixels + (_pictureY + y) * _screen->pitch) + _pictureX;
+		const uint32_t *r0 = &_smoothSource[size_t(y0) * sw], *r1 = &_smoothSource[size_t(y1) * sw];
+		for (int x = 0; x < _smoothW; ++x) {
+			const int fxAll = std::max(0, ((2 * x + 1) * sw * 128) / _smoothW - 128);
+			const int x0 = std::min(fxAll >> 8, sw - 1), x1 = std::min(x0 + 1, sw - 1);
+			dst[x] = blend(r0[x0], r0[x1], r1[x0], r1[x1], uint32_t(fxAll & 255), uint32_t(fyAll & 255));
+		}
+	}
+	SDL_UnlockSurface(_screen);
+	DisplayCall call;
+	SDL_UpdateRect(_screen, _pictureX, _pictureY, _smoothW, _smoothH);
+}
+
+void SystemStub_SDL::setScaling(bool smooth) {
+	if (smooth == _smoothScaling) {
+		return;
+	}
+	_smoothScaling = smooth;
+	if (_screen && _fullscreen && !setupScreen()) {
+		endWithoutScreen();
+	}
 }
 
 void SystemStub_SDL::setYuvOverlay(bool enable, int w, int h) {
@@ -271,7 +400,14 @@ void SystemStub_SDL::unlockYuvOverlay() {
 	}
 	SDL_UnlockYUVOverlay(_yuvOverlay);
 	_yuvLocked = false;
-	SDL_Rect r = overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _scale);
+	SDL_Rect r =
+		overlayDisplayRect(_yuvOverlay->w, _yuvOverlay->h, _screenW / 2, _screenH / 2, _pictureScale);
+	if (smoothPicture()) { // the 640 x 480 place, stretched as the picture is
+		r = {Sint16(r.x * _smoothW / _screenW), Sint16(r.y * _smoothH / _screenH),
+			 Uint16(r.w * _smoothW / _screenW), Uint16(r.h * _smoothH / _screenH)};
+	}
+	r.x = Sint16(r.x + _pictureX);
+	r.y = Sint16(r.y + _pictureY);
 	SDL_DisplayYUVOverlay(_yuvOverlay, &r);
 	if (_screen) {
 		DisplayCall call;
@@ -311,24 +447,10 @@ static bool InputState::*const kHeldFlags[] = {
 	&InputState::mouseRightPressed,
 };
 
-static const struct {
-	SDLKey sym;
-	int input;
-} kHeldKeys[] = {
-	{SDLK_UP, kHeldUp},        {SDLK_DOWN, kHeldDown},     {SDLK_LEFT, kHeldLeft},
-	{SDLK_RIGHT, kHeldRight},  {SDLK_RETURN, kHeldReturn}, {SDLK_SPACE, kHeldSpace},
-	{SDLK_TAB, kHeldTab},      {SDLK_ESCAPE, kHeldEscape}, {SDLK_LSHIFT, kHeldShift},
-	{SDLK_RSHIFT, kHeldShift}, {SDLK_LCTRL, kHeldCtrl},    {SDLK_RCTRL, kHeldCtrl},
-};
-
-// Joystick buttons of the handheld.
-static const struct {
-	int button;
-	int input;
-} kHeldButtons[] = {
-	{0, kHeldUp},     {4, kHeldDown}, {2, kHeldLeft},   {6, kHeldRight}, {12, kHeldReturn}, {13, kHeldSpace},
-	{14, kHeldShift}, {15, kHeldTab}, {9, kHeldEscape}, {11, kHeldSave}, {10, kHeldLoad},
-};
+// The held inputs are the controls of the same number.
+static_assert(int(kHeldUp) == int(kControlUp) && int(kHeldEscape) == int(kControlEscape) &&
+				  int(kHeldSave) == int(kControlSave) && int(kHeldLoad) == int(kControlLoad),
+			  "held inputs and controls share their numbers");
 
 void SystemStub_SDL::setHeld(int input, bool held) {
 	if (input < kHeldReturn) {
@@ -368,26 +490,34 @@ void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
 		toggleFullscreen();
 		return;
 	}
-	for (const auto &k : kHeldKeys) {
-		if (k.sym == sym) {
-			pressed ? press(k.input) : release(k.input);
-			return;
-		}
+	if (pressed) {
+		_lastRawKey = sym;
 	}
-	if (!pressed) {
+	const int c = controlOfKey(_controls, sym);
+	if (c < 0) {
 		return;
 	}
+	if (c <= kControlEscape) {
+		pressed ? press(c) : release(c);
+		return;
+	}
+	if (pressed) {
+		onControlPressed(c);
+	}
+}
+
+// A control's press that sets a request, not a held input.
+void SystemStub_SDL::onControlPressed(int control) {
 	InputState &in = _input;
-	switch (sym) {
-	case SDLK_q: _quitRequested = true; break;
-	case SDLK_s: in.saveRequested = true; break;
-	case SDLK_l: in.loadRequested = true; break;
-	case SDLK_PAGEUP:
-	case SDLK_KP_PLUS: in.slotStep = +1; break;
-	case SDLK_PAGEDOWN:
-	case SDLK_KP_MINUS: in.slotStep = -1; break;
-	case SDLK_f: in.fastMode = !in.fastMode; break;
-	case SDLK_w:
+	switch (control) {
+	case kControlQuit: _quitRequested = true; break;
+	case kControlSave: in.saveRequested = true; break;
+	case kControlLoad: in.loadRequested = true; break;
+	case kControlSlotUp: in.slotStep = +1; break;
+	case kControlSlotDown: in.slotStep = -1; break;
+	case kControlFastMode: in.fastMode = !in.fastMode; break;
+	case kControlMenu: in.menuRequested = true; break;
+	case kControlVideoMode:
 		if (!setupScreen()) {
 			endWithoutScreen();
 		}
@@ -397,19 +527,22 @@ void SystemStub_SDL::onKey(SDLKey sym, SDLMod mod, bool pressed) {
 }
 
 void SystemStub_SDL::onJoystickButton(int button, bool pressed) {
-	for (const auto &b : kHeldButtons) {
-		if (b.button == button) {
-			pressed ? press(b.input) : release(b.input);
-		}
+	if (pressed) {
+		_lastRawButton = button;
 	}
-	if (!pressed) {
+	const int c = controlOfButton(_controls, button);
+	if (c < 0) {
 		return;
 	}
-	switch (button) {
-	case 9: _quitRequested = true; break;
-	case 16: _input.slotStep = +1; break;
-	case 17: _input.slotStep = -1; break;
-	default: break;
+	// Buttons hold save and load too: a release withdraws what the game has
+	// not taken yet.
+	if (c <= kControlLoad) {
+		pressed ? press(c) : release(c);
+	} else if (pressed) {
+		onControlPressed(c);
+	}
+	if (c == kControlEscape && pressed && !_menuOpen) {
+		_quitRequested = true;
 	}
 }
 
@@ -425,8 +558,13 @@ void SystemStub_SDL::onMouseButton(const SDL_MouseButtonEvent &ev, bool pressed)
 
 // The logical pixel that the surface shows at (x, y), at every scale.
 void SystemStub_SDL::setMouse(int x, int y) {
-	_input.mouseX = x * 2 / _scale;
-	_input.mouseY = y * 2 / _scale;
+	if (smoothPicture()) {
+		_input.mouseX = std::min(std::max(0, x - _pictureX) * _screenW / _smoothW, _screenW - 1);
+		_input.mouseY = std::min(std::max(0, y - _pictureY) * _screenH / _smoothH, _screenH - 1);
+		return;
+	}
+	_input.mouseX = std::max(0, x - _pictureX) * 2 / _pictureScale;
+	_input.mouseY = std::max(0, y - _pictureY) * 2 / _pictureScale;
 }
 
 void SystemStub_SDL::handleEvents() {
@@ -509,4 +647,8 @@ void SystemStub_SDL::stopAudio() {
 
 int SystemStub_SDL::getOutputRate() {
 	return _outputRate;
+}
+
+const char *SystemStub_SDL::keyName(int key) {
+	return SDL_GetKeyName(SDLKey(key));
 }

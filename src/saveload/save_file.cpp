@@ -34,7 +34,8 @@ static_assert(sizeof(SceneObject::name) == kSaveNameSize && sizeof(SceneObject::
 			  "names are stored in their 20 bytes");
 
 bool makeSaveFileName(const char *savePath, int slot, char *out, size_t size) {
-	const int len = snprintf(out, size, "%s/kavelto.%03d", savePath, slot);
+	const int len = (slot == kAutosaveSlot) ? snprintf(out, size, "%s/kavelto.auto", savePath)
+											: snprintf(out, size, "%s/kavelto.%03d", savePath, slot);
 	return len >= 0 && size_t(len) < size;
 }
 

@@ -43,8 +43,11 @@ static const uint32_t kSaveFileMaxSize =
 	NUM_SCENE_OBJECT_STATUS * kSaveStatusRecordSize + 3 * 2 + 2 + (kSaveBagDataLimit - 1) + 2 +
 	NUM_BAG_OBJECTS * kSaveBagEntrySize + 2 + 2 * 4 + 2 + (kSaveMusicNameSize - 1);
 
-// "%s/kavelto.%03d" of the save path and the slot; false when it does not
-// fit size bytes.
+// The autosave's own file, "kavelto.auto", never one of the 999 slots.
+static const int kAutosaveSlot = 0;
+
+// "%s/kavelto.%03d" of the save path and the slot ("%s/kavelto.auto" for
+// kAutosaveSlot); false when it does not fit size bytes.
 bool makeSaveFileName(const char *savePath, int slot, char *out, size_t size);
 
 // The bytes of a saved game, encoded in memory.

@@ -24,13 +24,13 @@
 static_assert(sizeof(Game::_nextSceneScn) == kSaveSceneNameSize, "the scene name fits _nextSceneScn");
 static_assert(sizeof(Game::_currentMusic) == kSaveMusicNameSize, "the music name fits _currentMusic");
 
-void Game::saveState(int slot) {
+bool Game::saveState(int slot) {
 	char name[kSavePathSize];
 	SaveWriter w;
 	if (!makeSaveFileName(_savePath, slot, name, sizeof(name)) || !w.ok()) {
 		warning("Unable to save game state to file '%s': %s", name,
 				w.ok() ? "the path is too long" : "no memory for a saved game");
-		return;
+		return false;
 	}
 	KV_CHECK(strchr(_currentSceneScn, '\\') == 0);
 	// A file kv writes, kv loads: the load builds the scene from its
@@ -39,7 +39,7 @@ void Game::saveState(int slot) {
 		warning("Unable to save game state to file '%s': an exit added an object file that scene '%s' does "
 				"not load",
 				name, _currentSceneScn);
-		return;
+		return false;
 	}
 	// A folder that fails to appear makes the write below fail with its warning.
 	if (_makeSavePath) {
@@ -51,9 +51,14 @@ void Game::saveState(int slot) {
 	writeSaveFile(*this, loadPending ? _varsBeforeLoad : _varsTable, w);
 	if (!writeFileAtomically(name, w.data(), w.size())) {
 		warning("Unable to save game state to file '%s': %s", name, strerror(errno));
-		return;
+		return false;
 	}
-	debug(kDebugInfo, "Saved state to slot %d", slot);
+	if (slot == kAutosaveSlot) {
+		debug(kDebugInfo, "Saved state to the autosave");
+	} else {
+		debug(kDebugInfo, "Saved state to slot %d", slot);
+	}
+	return true;
 }
 
 void Game::loadState(int slot, bool firstPass) {

@@ -5,6 +5,8 @@
 #include "platform/systemstub.h"
 #include "shell/default_paths.h"
 #include "shell/options.h"
+#include "ui/options_file.h"
+#include "ui/player_layer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +51,24 @@ int main(int argc, char *argv[]) {
 		return 0;
 	}
 	g_debugMask = kDebugInfo;
+	// The options file first; what the command line says wins.
+	PlayerOptions player;
+	const std::string optionsPath = optionsFilePath();
+	loadOptionsFile(optionsPath, &player);
+	if (!optionGiven(argc, argv, "scale=")) {
+		opts.scale = player.scale;
+	}
+	opts.fullscreen = opts.fullscreen || player.fullscreen;
 	bool makeSavePath = false;
 	chooseDefaultPaths(argc, argv, &opts, &makeSavePath);
 	g_systemStub = SystemStub_SDL_create(opts.scale, opts.fullscreen);
+	g_systemStub->setScaling(player.smoothScaling);
 	atexit(exitHandler);
 	Game *g = new Game(g_systemStub, opts.dataPath, opts.savePath, opts.musicPath);
 	g->_makeSavePath = makeSavePath;
+	g->_startLoadSlot = opts.loadSlot;
+	g->_ui->useOptions(optionsPath, player);
+	g->_ui->_autosaves = true;
 	// Without a startup scene there is nothing to play: end after the
 	// constructor's message, before any window opens.
 	if (!g->_startupScene) {

@@ -1,6 +1,7 @@
 #include "shell/options.h"
 
 #include "common/util.h"
+#include "saveload/save_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,8 @@ const char *const kUsageText = "Kavelto\n"
 							   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
 							   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
 							   "  --scale=N         Window size, N times 320x240 (default 1)\n"
-							   "  --fullscreen      Start in full screen (Alt+Return toggles)\n";
+							   "  --fullscreen      Start in full screen (Alt+Return toggles)\n"
+							   "  --load=auto|N     Start in the autosave or in save slot N (1 to 999)\n";
 
 const char *const kVersionText =
 	"kv " KV_VERSION "\n"
@@ -40,6 +42,22 @@ static bool parseScale(const char *value, int *scale) {
 	return true;
 }
 
+// "auto" or a whole number from 1 to 999.
+static bool parseLoad(const char *value, int *slot) {
+	if (strcmp(value, "auto") == 0) {
+		*slot = kAutosaveSlot;
+		return true;
+	}
+	char *end = nullptr;
+	const long n = strtol(value, &end, 10);
+	if (*value < '0' || *value > '9' || *end != '\0' || n < 1 || n > 999) {
+		error("Invalid save '%s', expected auto or a slot from 1 to 999", value);
+		return false;
+	}
+	*slot = int(n);
+	return true;
+}
+
 bool parseOptions(int argc, char *argv[], Options *opts) {
 	for (int i = 1; i < argc; ++i) {
 		const char *arg = argv[i];
@@ -53,6 +71,13 @@ bool parseOptions(int argc, char *argv[], Options *opts) {
 		const char *scale = nullptr;
 		if (matchOption(arg, "scale=", &scale)) {
 			if (!parseScale(scale, &opts->scale)) {
+				return false;
+			}
+			matched = true;
+		}
+		const char *load = nullptr;
+		if (matchOption(arg, "load=", &load)) {
+			if (!parseLoad(load, &opts->loadSlot)) {
 				return false;
 			}
 			matched = true;

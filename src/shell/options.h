@@ -1,6 +1,7 @@
 // The command line of kv: three path settings, each "--name=PATH", and the
-// window: "--scale=N" (1 to kMaxScale) and "--fullscreen"; "--help" and
-// "--version" ask for the usage or the version text instead of a game.
+// window: "--scale=N" (1 to kMaxScale) and "--fullscreen"; "--load=auto|N"
+// starts straight into the autosave or slot N; "--help" and "--version" ask
+// for the usage or the version text instead of a game.
 #pragma once
 
 struct Options {
@@ -9,6 +10,7 @@ struct Options {
 	const char *musicPath = "MUSIC";
 	int scale = 1;
 	bool fullscreen = false;
+	int loadSlot = -1; // --load=N (1 to 999) or --load=auto (kAutosaveSlot); -1 for none
 	// "--help" and "--version": print and end, nothing else runs.
 	bool help = false;
 	bool version = false;
