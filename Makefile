@@ -57,14 +57,15 @@ install-packages:
 		fi; \
 		echo "install-packages: nothing to install or upgrade ($(words $(NEEDED)) packages)"; \
 	elif [ -n "$$missing" ]; then \
-		echo "Installing:$$missing"; \
+		echo "Missing:$$missing"; \
 		$$sudo apt-get update -q || exit 1; \
 		plan=$$(apt-get -s -q install --no-upgrade $$missing 2>&1) || { echo "$$plan"; exit 1; }; \
-		upgrades=$$(printf '%s\n' "$$plan" | awk '$$1 == "Inst" && $$3 ~ /^\[/ { print "  " $$2 " " $$3 " -> " $$4 } \
+		upgrades=$$(printf '%s\n' "$$plan" | awk '$$1 == "Inst" && $$3 ~ /^\[/ { print "  " $$2 " " $$3 " -> " substr($$4, 2) } \
 			$$1 == "Remv" { print "  " $$2 " (removed)" }'); \
+		new=$$(printf '%s\n' "$$plan" | awk '$$1 == "Inst" && $$3 !~ /^\[/ { printf " %s", $$2 }'); \
 		if [ -n "$$upgrades" ]; then \
-			echo "Not installing$$missing: with them apt would upgrade or remove these installed packages,"; \
-			echo "which the new ones (or their dependencies) need at another version:"; \
+			echo "Not installing$$missing: apt would upgrade or remove installed packages, because the"; \
+			echo "packages it would add ($${new# }) need other versions of them:"; \
 			printf '%s\n' "$$upgrades"; \
 			echo "Upgrade them yourself if you accept it (apt-get install$$missing), then run make again."; \
 			exit 1; \
