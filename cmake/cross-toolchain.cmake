@@ -2,10 +2,13 @@
 # architecture, then includes this): Debian's cross compiler for
 # KV_CROSS_TRIPLET and the target's libraries from a private sysroot,
 # build-cross-ARCH/sysroot, that cross/sysroot.sh downloads and unpacks
-# (make cross-test runs it first). The sysroot holds its own C library and
-# loader, so the programs link against the libraries they will run with;
-# the test programs run under qemu-user with the sysroot as their root
-# (-L). Nothing of the host's package system is used for the target.
+# (make cross-test runs it first). The cross compiler links its own C
+# library and C++ runtime and the sysroot's other libraries; the test
+# programs run under qemu-user with the sysroot as their root (-L), so
+# there the loader, the C library and the C++ runtime are the sysroot's:
+# the same releases (bookworm's glibc 2.36 and GCC 12) built by the same
+# archive, all from one suite, never mixed with the host's. Nothing of the
+# host's package system is used for the target.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_LIBRARY_ARCHITECTURE ${KV_CROSS_TRIPLET})
 
