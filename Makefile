@@ -142,9 +142,11 @@ install-check:
 # build-cross-ARCH/sysroot (the host's dpkg gains no architecture); only the
 # cross compilers and qemu-user-static are host packages. The sample game is
 # built too, by the target's kv-sample-build under qemu. -O1: the build is
-# most of the time, and the tests run plain (no sanitizers under the
-# emulator; the host's build-asan has them).
+# most of the time. UndefinedBehaviorSanitizer runs under the emulator and
+# finds what only shows there (a misaligned or byte-order-dependent read);
+# AddressSanitizer is the host's build-asan's.
 CROSS_ARCHS := armhf arm64 s390x
+CROSS_CXX_FLAGS := -O1 -fsanitize=undefined -fno-sanitize-recover=undefined
 CROSS_TRIPLETS := armhf:arm-linux-gnueabihf arm64:aarch64-linux-gnu s390x:s390x-linux-gnu
 cross_triplet = $(patsubst $(1):%,%,$(filter $(1):%,$(CROSS_TRIPLETS)))
 cross_packages = qemu-user-static $(foreach a,$(1),g++-$(call cross_triplet,$(a)))
@@ -157,7 +159,8 @@ $(addprefix cross-test-,$(CROSS_ARCHS)): cross-test-%:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(call cross_packages,$*)"
 	cross/sysroot.sh $* build-cross-$*
 	cmake -S . -B build-cross-$* -DCMAKE_TOOLCHAIN_FILE=cmake/$*-toolchain.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
+		-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=$(CROSS_CXX_FLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined
 	cmake --build build-cross-$* -j $(JOBS) --target kv kvtool kv-tests
 	cd build-cross-$* && ctest --output-on-failure -j $(JOBS)
 	@grep -h '^\[==========\] .* ran\.' build-cross-$*/Testing/Temporary/LastTest.log | \

@@ -16,9 +16,10 @@ arch=$1
 mkdir -p "$2"
 dir=$(cd "$2" && pwd)
 sysroot=$dir/sysroot
-# What kv, kvtool and the tests link, with their headers. The C++ runtime
-# and the C library come as dependencies.
-packages="libc6-dev libstdc++-12-dev libsdl1.2-compat-dev libvorbis-dev libpng-dev zlib1g-dev libgtest-dev"
+# What kv, kvtool and the tests link, with their headers, and the runtime
+# of UndefinedBehaviorSanitizer. The C++ runtime and the C library come as
+# dependencies.
+packages="libc6-dev libstdc++-12-dev libubsan1 libsdl1.2-compat-dev libvorbis-dev libpng-dev zlib1g-dev libgtest-dev"
 suite=${KV_CROSS_SUITE:-bookworm}
 mirror=${KV_CROSS_MIRROR:-http://deb.debian.org/debian}
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
