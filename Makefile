@@ -147,6 +147,10 @@ install-check:
 # AddressSanitizer is the host's build-asan's.
 CROSS_ARCHS := armhf arm64 s390x
 CROSS_CXX_FLAGS := -O1 -fsanitize=undefined -fno-sanitize-recover=undefined
+# armhf code is Thumb-2 by default, whose function addresses are odd: GCC's
+# sanitizer then calls every reference bound to a function misaligned. The
+# ARM instruction set keeps the alignment checks, which matter most there.
+CROSS_CXX_FLAGS_armhf := -marm
 CROSS_TRIPLETS := armhf:arm-linux-gnueabihf arm64:aarch64-linux-gnu s390x:s390x-linux-gnu
 cross_triplet = $(patsubst $(1):%,%,$(filter $(1):%,$(CROSS_TRIPLETS)))
 cross_packages = qemu-user-static $(foreach a,$(1),g++-$(call cross_triplet,$(a)))
@@ -159,7 +163,7 @@ $(addprefix cross-test-,$(CROSS_ARCHS)): cross-test-%:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(call cross_packages,$*)"
 	cross/sysroot.sh $* build-cross-$*
 	cmake -S . -B build-cross-$* -DCMAKE_TOOLCHAIN_FILE=cmake/$*-toolchain.cmake \
-		-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=$(CROSS_CXX_FLAGS)" \
+		-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=$(CROSS_CXX_FLAGS) $(CROSS_CXX_FLAGS_$*)" \
 		-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined
 	cmake --build build-cross-$* -j $(JOBS) --target kv kvtool kv-tests
 	cd build-cross-$* && ctest --output-on-failure -j $(JOBS)
