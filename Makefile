@@ -24,7 +24,7 @@ SOAK_FRAMES ?= 1000000
 SOAK_JOBS ?= $(JOBS)
 SOAK_SEED ?= 1
 
-.PHONY: all build deps install-packages run test tsan cross-test format format-check bench clean install \
+.PHONY: all build deps ci-deps install-packages install-check run test tsan cross-test $(addprefix cross-test-,$(CROSS_ARCHS)) format format-check bench clean install \
 	uninstall deb fuzz-build fuzz fuzz-smoke fuzz-coverage soak
 
 all: build
@@ -32,35 +32,58 @@ all: build
 deps:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(PACKAGES)"
 
-# Installs what $(NEEDED) lists and SDL 1.2, when missing. A name without
-# ":arch" means the host's architecture (or "all"): once the armhf libraries
-# are there too, a plain dpkg -s of a name installed for both is ambiguous.
+# Installs what $(NEEDED) lists and SDL 1.2, when missing, for the host's own
+# architecture only, and never upgrades an installed package: apt first
+# simulates the install, and when that would upgrade or remove anything (a
+# new package that needs a newer version of an installed library) nothing is
+# installed and the step fails, naming both. With SIMULATE=1 it installs
+# nothing whatever is missing and fails when the install would change
+# anything: on a machine that has everything, each target's step is a no-op.
 install-packages:
 	@missing=""; native=$$(dpkg --print-architecture); \
 	for p in $(NEEDED); do \
-		case $$p in *:*) arch=$${p#*:} ;; *) arch=$$native ;; esac; \
-		dpkg-query -W -f='$${db:Status-Abbrev}$${Architecture}\n' $$p 2>/dev/null | \
-			grep -qE "^ii ($$arch|all)$$" || missing="$$missing $$p"; \
+		dpkg-query -W -f='$${db:Status-Abbrev}$${Architecture}\n' $$p:$$native $$p:all 2>/dev/null | \
+			grep -qE "^ii ($$native|all)$$" || missing="$$missing $$p"; \
 	done; \
 	pkg-config --exists sdl 2>/dev/null || missing="$$missing libsdl1.2-compat-dev"; \
-	if [ -n "$$missing" ]; then \
-		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
-		echo "Installing:$$missing"; \
-		$$sudo apt-get update -q && \
-		DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q $$missing; \
+	sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
+	if [ -n "$(SIMULATE)" ]; then \
+		plan=$$(apt-get -s -q install --no-upgrade $(NEEDED) 2>&1) || { echo "$$plan"; exit 1; }; \
+		changes=$$(printf '%s\n' "$$plan" | grep -E '^(Inst|Remv) '); \
+		if [ -n "$$missing$$changes" ]; then \
+			echo "install-packages would change the system:"; \
+			[ -z "$$missing" ] || echo "  missing:$$missing"; \
+			printf '%s\n' "$$changes" | sed '/^$$/d; s/^/  /'; exit 1; \
+		fi; \
+		echo "install-packages: nothing to install or upgrade ($(words $(NEEDED)) packages)"; \
+	elif [ -n "$$missing" ]; then \
+		echo "Missing:$$missing"; \
+		$$sudo apt-get update -q || exit 1; \
+		plan=$$(apt-get -s -q install --no-upgrade $$missing 2>&1) || { echo "$$plan"; exit 1; }; \
+		upgrades=$$(printf '%s\n' "$$plan" | awk '$$1 == "Inst" && $$3 ~ /^\[/ { print "  " $$2 " " $$3 " -> " substr($$4, 2) } \
+			$$1 == "Remv" { print "  " $$2 " (removed)" }'); \
+		new=$$(printf '%s\n' "$$plan" | awk '$$1 == "Inst" && $$3 !~ /^\[/ { printf " %s", $$2 }'); \
+		if [ -n "$$upgrades" ] && [ -z "$(ALLOW_UPGRADES)" ]; then \
+			echo "Not installing$$missing: apt would upgrade or remove installed packages, because the"; \
+			echo "packages it would add ($${new# }) need other versions of them:"; \
+			printf '%s\n' "$$upgrades"; \
+			echo "Upgrade them yourself if you accept it (apt-get install$$missing), then run make again."; \
+			exit 1; \
+		fi; \
+		DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q --no-upgrade $$missing; \
 	fi
 
 build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-# The player's command: kv and the sample game only (no tests, no
+# The player's command: kv, kvtool and the sample game only (no tests, no
 # benchmarks); DATA=dir (and MUSIC=dir) plays another data directory. Saves
 # go to the working folder, as they always did from the checkout.
 run:
 	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES)"
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS) --target kv $(if $(DATA),,sample)
+	cmake --build build -j $(JOBS) --target kv kvtool $(if $(DATA),,sample)
 	./build/kv --savepath=. $(if $(DATA),--datapath=$(DATA) $(if $(MUSIC),--musicpath=$(MUSIC)),--datapath=build/sample/DATA --musicpath=build/sample/MUSIC)
 
 # kv, kvtool, the manual pages, the desktop entry, its icons, the metainfo
@@ -85,16 +108,16 @@ deb:
 	cd build-deb/kv && dpkg-buildpackage -us -uc -b -j$(JOBS)
 	lintian --fail-on error build-deb/*.changes
 
-# The layout check, the ThreadSanitizer run and the armhf tests come first,
-# so that the last summary is the whole suite's.
+# The layout check, the ThreadSanitizer run and the fuzzers' smoke come
+# first, so that the last lines are the whole suite's summary. The cross
+# builds are make cross-test's, not this target's.
 test: deps
 	$(MAKE) format-check
 	$(MAKE) tsan
-	$(MAKE) cross-test
+	$(MAKE) fuzz-smoke
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz-smoke
 
 # The audio threads under ThreadSanitizer: only the program that needs it.
 tsan: deps
@@ -102,27 +125,61 @@ tsan: deps
 	cmake --build build-tsan -j $(JOBS) --target kv-tests-threads
 	cd build-tsan && ctest --output-on-failure -R '^audio-threads$$'
 
-# The handheld cross-build: kv, kvtool and the tests for armhf with Debian's
-# cross compiler and the multiarch :armhf libraries, and the tests under
-# qemu-arm-static (every test but those cmake/cross_tests.cmake leaves out,
-# with its reasons). The sample game is built too, by the armhf
-# kv-sample-build under qemu. -O1: the build is most of the time, and the
-# tests run plain (no sanitizers under the emulator; the host's build-asan
-# has them).
-CROSS_PACKAGES := g++-arm-linux-gnueabihf qemu-user-static libstdc++6:armhf \
-	libsdl1.2-compat-dev:armhf libvorbis-dev:armhf libpng-dev:armhf libgtest-dev:armhf
+# Each of make's install steps simulated (apt-get -s) on this machine: fails
+# when one would install or upgrade anything. Once make test and make
+# cross-test have run, none may.
+# Everything every target below installs, at once, for a machine that is
+# there for the tests alone (.ci/run): there apt may upgrade what the new
+# packages need, which no other target does.
+ci-deps:
+	@$(MAKE) --no-print-directory install-packages ALLOW_UPGRADES=1 NEEDED="$(PACKAGES) \
+		$(call cross_packages,$(CROSS_ARCHS)) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)"
 
-cross-test:
-	@dpkg --print-foreign-architectures | grep -qx armhf || { \
-		sudo=""; [ "$$(id -u)" = 0 ] || sudo=sudo; \
-		echo "Adding the armhf architecture to dpkg"; $$sudo dpkg --add-architecture armhf; }
-	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(CROSS_PACKAGES)"
-	cmake -S . -B build-cross -DCMAKE_TOOLCHAIN_FILE=cmake/armhf-toolchain.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1
-	cmake --build build-cross -j $(JOBS) --target kv kvtool kv-tests
-	cd build-cross && ctest --output-on-failure -j 4
-	@grep -h '^\[==========\] .* ran\.' build-cross/Testing/Temporary/LastTest.log | \
-		awk '{n += $$2} END {print "armhf under qemu: " n " tests ran in " NR " shards"}'
+install-check:
+	@$(MAKE) --no-print-directory install-packages SIMULATE=1 NEEDED="$(RUN_PACKAGES)"
+	@$(MAKE) --no-print-directory install-packages SIMULATE=1 NEEDED="$(PACKAGES)"
+	@$(MAKE) --no-print-directory install-packages SIMULATE=1 NEEDED="$(RUN_PACKAGES) $(call cross_packages,$(CROSS_ARCHS))"
+	@$(MAKE) --no-print-directory install-packages SIMULATE=1 NEEDED="$(RUN_PACKAGES) $(WEB_PACKAGES) $(WEB_TEST_PACKAGES)"
+
+# The cross-builds: kv, kvtool and the tests for each architecture of ARCH
+# (all of CROSS_ARCHS unless ARCH=armhf, arm64 or s390x is given), each with
+# Debian's cross compiler into build-cross-ARCH/, and the tests under
+# qemu-user (every test but those cmake/cross_tests.cmake leaves out, with
+# its reasons). The target's libraries come from a private sysroot that
+# cross/sysroot.sh downloads from Debian's archive into
+# build-cross-ARCH/sysroot (the host's dpkg gains no architecture); only the
+# cross compilers and qemu-user-static are host packages. The sample game is
+# built too, by the target's kv-sample-build under qemu. -O1: the build is
+# most of the time. UndefinedBehaviorSanitizer runs under the emulator and
+# finds what only shows there (a misaligned or byte-order-dependent read);
+# AddressSanitizer is the host's build-asan's.
+CROSS_ARCHS := armhf arm64 s390x
+CROSS_CXX_FLAGS := -O1 -fsanitize=undefined -fno-sanitize-recover=undefined
+# armhf code is Thumb-2 by default, whose function addresses are odd: GCC's
+# sanitizer then calls every reference bound to a function misaligned. The
+# ARM instruction set keeps the alignment checks, which matter most there.
+CROSS_CXX_FLAGS_armhf := -marm
+CROSS_TRIPLETS := armhf:arm-linux-gnueabihf arm64:aarch64-linux-gnu s390x:s390x-linux-gnu
+cross_triplet = $(patsubst $(1):%,%,$(filter $(1):%,$(CROSS_TRIPLETS)))
+cross_packages = qemu-user-static $(foreach a,$(1),g++-$(call cross_triplet,$(a)))
+# ARCH only from make's command line: many shells export an ARCH of their own.
+CROSS_SELECTED := $(if $(filter command line,$(origin ARCH)),$(ARCH),$(CROSS_ARCHS))
+
+cross-test: $(addprefix cross-test-,$(CROSS_SELECTED))
+
+$(addprefix cross-test-,$(CROSS_ARCHS)): cross-test-%:
+	@$(MAKE) --no-print-directory install-packages NEEDED="$(RUN_PACKAGES) $(call cross_packages,$*)"
+	cross/sysroot.sh $* build-cross-$*
+	cmake -S . -B build-cross-$* -DCMAKE_TOOLCHAIN_FILE=cmake/$*-toolchain.cmake \
+		-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=$(CROSS_CXX_FLAGS) $(CROSS_CXX_FLAGS_$*)" \
+		-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=undefined
+	cmake --build build-cross-$* -j $(JOBS) --target kv kvtool kv-tests
+	cd build-cross-$* && ctest --output-on-failure -j $(JOBS)
+	@grep -h '^\[==========\] .* ran\.' build-cross-$*/Testing/Temporary/LastTest.log | \
+		awk '{n += $$2} END {print "$* under qemu: " n " tests ran in " NR " shards"}'
+
+cross-test-%:
+	@echo "make cross-test: no cross-build for '$*' (ARCH is one of $(CROSS_ARCHS))"; exit 1
 
 # Every C++ source as .clang-format lays it out: format-check lists the
 # files that differ and fails; format rewrites them.
@@ -175,7 +232,7 @@ bench: build
 	@for s in bench/*.sh; do [ -f "$$s" ] && sh "$$s" || true; done
 
 clean:
-	rm -rf build build-asan build-tsan build-cross build-fuzz build-fuzz-cov build-deb build-web
+	rm -rf build build-asan build-tsan build-cross build-cross-* build-fuzz build-fuzz-cov build-deb build-web
 
 # ---- The browser build ---------------------------------------------------------
 # make web: kv with Debian's emcc into build-web/ (index.html, kv.js, kv.wasm,

@@ -1,4 +1,4 @@
-# The tests of a cross-build (cmake/armhf-toolchain.cmake), run under the
+# The tests of a cross-build (cmake/ARCH-toolchain.cmake), run under the
 # toolchain's emulator: kv-tests in a few shards, each one process that runs
 # its share of the selected tests (GoogleTest's own sharding). One emulator
 # start per test, as gtest_discover_tests would give, costs more than the
@@ -10,7 +10,7 @@
 # add it here with its reason.
 set(KV_CROSS_LEFT_OUT
   # Process tests: they start kv, kvtool or kv-sample-build, which here are
-  # armhf programs that the host starts only through the emulator, and some
+  # target programs that the host starts only through the emulator, and some
   # show a real window under Xvfb.
   "Kv*.*"        # KvProcess, KvWindow and every Kvtool suite
   "SaveKvtoolTest.*"
@@ -22,7 +22,7 @@ set(KV_CROSS_LEFT_OUT
   "PlayerLayerWindow.*"
   "PlayerLayerTest.SigtermLeavesALoadableAutosave"
   "InstallTest.*" # runs the installed kv and kvtool
-  # Our channel against the host's oggdec, sample for sample: the armhf
+  # Our channel against the host's oggdec, sample for sample: the target's
   # libvorbis rounds its floating-point synthesis differently, by one step
   # in a few samples, so the exact comparison holds only beside a decoder
   # of the same build.

@@ -79,11 +79,19 @@ run_one() {
 }
 
 # xargs runs JOBS targets at once, each through this script's --one mode.
+# A target that fails leaves logs/<name>.failed, for the count at the end.
 if [ "$jobs" = "--one" ]; then
-	run_one "$1"
-	exit $?
+	run_one "$1" && exit 0
+	: >"$bin/logs/$1.failed"
+	exit 1
 fi
+rm -f "$bin"/logs/*.failed
 for name in "$@"; do echo "$name"; done | xargs -P "$jobs" -I{} "$0" "$build" "$seconds" --one {}
 status=$?
-"$here/checks.sh" "$bin/logs" "$@"
+# The table of fatal checks goes to a file, so that a run ends on whether
+# the targets passed.
+"$here/checks.sh" "$bin/logs" "$@" >"$bin/logs/checks.txt"
+failed=$(ls "$bin"/logs/*.failed 2>/dev/null | wc -l)
+echo "Fatal checks most reached: $bin/logs/checks.txt (fuzz/checks.sh $bin/logs prints it again)"
+echo "fuzz: $(($# - failed)) passed, $failed failed"
 exit $status

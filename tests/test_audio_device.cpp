@@ -2,7 +2,10 @@
 // writes every buffer the mixer's callback fills to a file. Two WAV sounds
 // of different formats and the music track start in the same callback; the
 // file must hold their mix (saturated sums, music at three quarters), exact
-// or as SDL itself converts it for a device at another rate.
+// or as SDL itself converts it for a device at another rate. SDL converts
+// the stream as the format the device was opened with: on a big-endian
+// machine, a device opened little-endian turns the mixer's samples into
+// noise.
 
 #include "audio/mixer.h"
 #include "common/file.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,15 @@ namespace {
 
 void run(const std::string &cmd) {
 	ASSERT_TRUE(runQuiet(cmd)) << cmd;
+}
+
+// The disk driver's file holds the device's samples as the device was
+// opened: int16_t in this machine's byte order, the mixer's own.
+std::vector<int16_t> readDeviceSamples(const std::string &path) {
+	const std::vector<unsigned char> bytes = readFileBytes(path);
+	std::vector<int16_t> out(bytes.size() / 2);
+	memcpy(out.data(), bytes.data(), out.size() * 2);
+	return out;
 }
 
 int16_t saturate(int v) {
@@ -176,7 +189,7 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 	ASSERT_TRUE(WIFEXITED(status));
 	ASSERT_EQ(WEXITSTATUS(status), 0) << "the device run failed (see above)";
 
-	const std::vector<int16_t> recorded = readS16(output);
+	const std::vector<int16_t> recorded = readDeviceSamples(output);
 	ASSERT_GT(recorded.size(), 2 * frames) << "the device file is too short";
 	// A device at 22050 Hz takes the mix unchanged (classic SDL 1.2). SDL 1.2
 	// on top of SDL2 opens this driver at 44100 Hz and converts: then every

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 // The pixels of a PNG as ImageMagick reads them, as 0x00RRGGBB values.
@@ -57,6 +61,49 @@ TEST(BagRender, ABagClosedAgainLetsTheSceneGoOn) {
 	v.action = 3; // three times Right: the object row, the key
 	v.object = 0;
 	EXPECT_TRUE(samePixels(pngPixels(png, dir), scene.sceneView(v).rgb(scene.room), "bag-render-closed"));
+}
+
+// The README's example, run as it is written there on the built sample:
+// it must succeed and show something over the scene the same run shows
+// without its Tab.
+TEST(BagRender, TheReadmeExampleOpensTheSampleBag) {
+	REQUIRE_TOOL("convert", "imagemagick");
+	const std::string readme = std::string(KV_SAMPLE_SOURCE_DIR) + "/../README.md";
+	const std::vector<unsigned char> bytes = readFileBytes(readme);
+	const std::string text(bytes.begin(), bytes.end());
+	const std::string start = "build/kvtool render build/sample/DATA ";
+	const size_t at = text.find(start);
+	ASSERT_NE(at, std::string::npos) << "no render example of the sample in " << readme;
+	std::vector<std::string> args;
+	std::istringstream line(text.substr(at, text.find('\n', at) - at));
+	for (std::string word; line >> word;) {
+		args.push_back(word);
+	}
+	ASSERT_GE(args.size(), 4u);
+	TempDir dir;
+	args[0] = KVTOOL_BINARY;
+	args[2] = std::string(KV_SAMPLE_DIR) + "/DATA";
+	args.back() = dir.path() + "/" + args.back();
+	const ProcessResult withBag = runProcess(args);
+	ASSERT_EQ(withBag.exitCode, 0) << withBag.err;
+
+	std::vector<std::string> scene = args;
+	for (size_t i = 0; i + 1 < scene.size(); ++i) {
+		if (scene[i] == "--keys") {
+			std::istringstream taps(scene[i + 1]);
+			std::string kept;
+			for (std::string tap; std::getline(taps, tap, ',');) {
+				if (tap.compare(0, 4, "tab@") != 0) {
+					kept += (kept.empty() ? "" : ",") + tap;
+				}
+			}
+			scene[i + 1] = kept;
+		}
+	}
+	scene.back() = dir.path() + "/scene.png";
+	const ProcessResult without = runProcess(scene);
+	ASSERT_EQ(without.exitCode, 0) << without.err;
+	EXPECT_NE(pngPixels(args.back(), dir), pngPixels(scene.back(), dir)) << "the bag did not open";
 }
 
 } // namespace

@@ -147,15 +147,15 @@ void AVI_Player::mixCallback(void *param, uint8_t *stream, int len) {
 }
 
 // Every second byte of the 44100 Hz mono sound, as signed 16 bits on both
-// sides: 22050 Hz stereo, little-endian as the device takes it.
-void AVI_Player::mix(uint8_t *out, int frames) {
+// sides: 22050 Hz stereo, int16_t samples like the mixer's.
+void AVI_Player::mix(uint8_t *stream, int frames) {
+	int16_t *out = (int16_t *)stream;
 	int i = 0;
 	while (i < frames && _audioQueue) {
 		AudioBuffer *b = _audioQueue;
 		if (b->readPos < b->size) {
-			const uint16_t sample = uint16_t((b->data[b->readPos] << 8) ^ 0x8000);
-			out[4 * i] = out[4 * i + 2] = uint8_t(sample);
-			out[4 * i + 1] = out[4 * i + 3] = uint8_t(sample >> 8);
+			const int16_t sample = int16_t((b->data[b->readPos] - 128) * 256);
+			out[2 * i] = out[2 * i + 1] = sample;
 			b->readPos += 2;
 			++i;
 		}

@@ -88,7 +88,8 @@ public:
 	virtual void lockAudio() = 0;
 	// Lets the audio callback run again.
 	virtual void unlockAudio() = 0;
-	// Opens the audio device (signed 16-bit stereo) with the callback.
+	// Opens the audio device with the callback, which fills the stream with
+	// signed 16-bit stereo samples (int16_t) in the machine's byte order.
 	virtual void startAudio(AudioCallback callback, void *param) = 0;
 	// Closes the audio device.
 	virtual void stopAudio() = 0;

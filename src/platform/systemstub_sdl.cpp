@@ -625,7 +625,9 @@ void SystemStub_SDL::startAudio(AudioCallback callback, void *param) {
 	SDL_AudioSpec desired;
 	memset(&desired, 0, sizeof(desired));
 	desired.freq = kAudioRate;
-	desired.format = AUDIO_S16LSB;
+	// The stream is int16_t samples as the mixer and the movies write them:
+	// the machine's own byte order, whatever the machine.
+	desired.format = AUDIO_S16SYS;
 	desired.channels = 2;
 	desired.samples = kAudioFrames;
 	desired.callback = callback;
