@@ -181,55 +181,56 @@ enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINE
 #define KV_INLINED_CASE(name)                                                                                \
 	case kInlined_##name: return name(r);
 
-inline bool runCondition(Game &g, const ScriptCode::Entry &e) {
-	DecodedOperands r(g, e.operands);
+template <bool kQuiet> inline bool runCondition(Game &g, const ScriptCode::Entry &e) {
+	DecodedReader<kQuiet> r(g, e.operands);
 	switch (e.inlined) {
 		KV_INLINED_CONDITIONS(KV_INLINED_CASE)
-	default: return e.condition(r);
+	default: return e.condition(DecodedOperands(g, e.operands));
 	}
 }
 
-inline void runOperator(Game &g, const ScriptCode::Entry &e) {
-	DecodedOperands r(g, e.operands);
+template <bool kQuiet> inline void runOperator(Game &g, const ScriptCode::Entry &e) {
+	DecodedReader<kQuiet> r(g, e.operands);
 	switch (e.inlined) {
 		KV_INLINED_OPERATORS(KV_INLINED_CASE)
-	default: return e.op(r);
+	default: return e.op(DecodedOperands(g, e.operands));
 	}
 }
 
 #undef KV_INLINED_CASE
 
-// The debug lines are printed by the instance made for the opcodes channel,
-// so that the other one does not test the channel at every opcode. Flatten
-// puts the opcodes of the lists above, and what they call, into the walk
-// itself (gcc and clang both take it): measured, that runs the bench's scene
-// in about 75 % of the instructions of a call per opcode.
-template <bool kTraced> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
+// Two instances: one for the usual run with every debug channel off, whose
+// opcodes run in place with no debug line at all (nothing in a pass changes
+// g_debugMask), and one that tests the channels as it goes. Flatten puts
+// the opcodes of the lists above, and what they call, into the walk itself
+// (gcc and clang both take it): measured, that runs the bench's scene in
+// about 75 % of the instructions of a call per opcode.
+template <bool kQuiet> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
 	const ScriptCode::Statement *s = code.statements(), *last = s + code.statementsCount();
 	for (int n = 0; s != last; ++s, ++n) {
 		g._statementNum = n;
 		g._statementNext = s->next;
 		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
 		for (; e != operators; ++e) {
-			if (kTraced) {
+			if (!kQuiet) {
 				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
 			}
-			if (!runCondition(g, *e)) {
+			if (!runCondition<kQuiet>(g, *e)) {
 				break;
 			}
 		}
 		if (e == operators) {
-			if (kTraced) {
+			if (!kQuiet) {
 				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
 			}
 			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
-				if (kTraced) {
+				if (!kQuiet) {
 					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
 				}
-				runOperator(g, *e);
+				runOperator<kQuiet>(g, *e);
 			}
 			if (s->stops) {
-				if (kTraced) {
+				if (!kQuiet) {
 					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
 						  kOpcodeStopScript);
 				}
@@ -249,7 +250,7 @@ template <bool kTraced> __attribute__((flatten)) bool walk(Game &g, const Script
 } // namespace
 
 bool runDecodedScript(Game &g, const ScriptCode &code, int num) {
-	return (g_debugMask & kDebugOpcodes) != 0 ? walk<true>(g, code, num) : walk<false>(g, code, num);
+	return g_debugMask == 0 ? walk<true>(g, code, num) : walk<false>(g, code, num);
 }
 
 #define KV_INLINED_MATCH(name)                                                                               \

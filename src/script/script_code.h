@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <cstring>
 
-class DecodedOperands;
+template <bool kQuiet> class DecodedReader;
+typedef DecodedReader<false> DecodedOperands;
 class Game;
 
 typedef bool (*DecodedCondition)(DecodedOperands r);
@@ -93,11 +94,15 @@ public:
 	int stopOffset() const { return _stopOffset; }
 
 	// The scene object whose name is in slot, as Game::findObjectByName
-	// finds it, with its debug message; looked up once per pass.
-	int objectNamed(const Game &g, int slot, uint32_t pass) {
+	// finds it, with its debug message but when kQuiet (every channel is
+	// off); looked up once per pass.
+	template <bool kQuiet> int objectNamed(const Game &g, int slot, uint32_t pass) {
 		Name &n = _names[slot];
-		debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d",
-			  int(strnlen((const char *)_source + n.offset, n.len)), (const char *)_source + n.offset, n.len);
+		if (!kQuiet) {
+			debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d",
+				  int(strnlen((const char *)_source + n.offset, n.len)), (const char *)_source + n.offset,
+				  n.len);
+		}
 		if (n.pass != pass) {
 			lookUp(g, n, pass);
 		}
