@@ -174,8 +174,8 @@ const OperatorOpcode *findOperatorOpcode(int32_t num) {
 namespace {
 
 #define KV_INLINED_ENUM(name) kInlined_##name,
-enum InlinedCondition : uint8_t { kCalledCondition, KV_INLINED_CONDITIONS(KV_INLINED_ENUM) };
-enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINED_ENUM) };
+enum InlinedCondition : uint8_t { kCalledCondition, KV_INLINED_CONDITIONS(KV_INLINED_ENUM) kConditionKinds };
+enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINED_ENUM) kOperatorKinds };
 #undef KV_INLINED_ENUM
 
 #define KV_INLINED_CASE(name)                                                                                \
@@ -199,12 +199,9 @@ template <bool kQuiet> inline void runOperator(Game &g, const ScriptCode::Entry 
 
 #undef KV_INLINED_CASE
 
-// Two instances: one for the usual run with every debug channel off, whose
-// opcodes run in place with no debug line at all (nothing in a pass changes
-// g_debugMask), and one that tests the channels as it goes. Flatten puts
-// the opcodes of the lists above, and what they call, into the walk itself
-// (gcc and clang both take it): measured, that runs the bench's scene in
-// about 75 % of the instructions of a call per opcode.
+// The walk that tests the debug channels as it goes, run while any is on.
+// Flatten puts the opcodes of the lists above, and what they call, into the
+// walk itself (gcc and clang both take it).
 template <bool kQuiet> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
 	const ScriptCode::Statement *s = code.statements(), *last = s + code.statementsCount();
 	for (int n = 0; s != last; ++s, ++n) {
@@ -247,10 +244,80 @@ template <bool kQuiet> __attribute__((flatten)) bool walk(Game &g, const ScriptC
 	return true;
 }
 
+// The walk while every debug channel is off (nothing in a pass changes
+// g_debugMask): along the steps, each of which jumps straight to the code of
+// the next one's kind (labels as values, which gcc and clang both take), so
+// that no loop, no statement record and no switch stands between two
+// opcodes, and the opcodes of the lists above run in place with no debug
+// line at all. It does what walk does, step for step.
+__attribute__((flatten)) bool walkSteps(Game &g, const ScriptCode::Step *step, int num) {
+#define KV_CONDITION_LABEL(name) &&condition_##name,
+#define KV_OPERATOR_LABEL(name) &&operator_##name,
+	static const void *const kLabels[] = {
+		&&begin,
+		&&stop,
+		&&end,
+		&&resume,
+		&&calledCondition,
+		KV_INLINED_CONDITIONS(KV_CONDITION_LABEL) &&calledOperator,
+		KV_INLINED_OPERATORS(KV_OPERATOR_LABEL)};
+#undef KV_CONDITION_LABEL
+#undef KV_OPERATOR_LABEL
+	static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepConditions + kConditionKinds + kOperatorKinds,
+				  "a label for each step kind");
+#define KV_NEXT_STEP goto *kLabels[step->kind]
+	KV_NEXT_STEP;
+begin:
+	g._statementNum = step->statement;
+	g._statementNext = step->next;
+	++step;
+	KV_NEXT_STEP;
+stop:
+	return false;
+end:
+	if (step->badNext) {
+		error("Script of object %d has a bad statement offset %d in statement %d", num, step->next,
+			  step->statement);
+	}
+	return false;
+resume:
+	return true;
+calledCondition:
+	step = step->condition(DecodedOperands(g, step->operands)) ? step + 1 : step->fail;
+	KV_NEXT_STEP;
+calledOperator:
+	step->op(DecodedOperands(g, step->operands));
+	++step;
+	KV_NEXT_STEP;
+#define KV_CONDITION_CODE(name)                                                                              \
+	condition_##name : step = name(DecodedReader<true>(g, step->operands)) ? step + 1 : step->fail;            \
+	KV_NEXT_STEP;
+#define KV_OPERATOR_CODE(name)                                                                               \
+	operator_##name : name(DecodedReader<true>(g, step->operands));                                          \
+	++step;                                                                                                  \
+	KV_NEXT_STEP;
+	KV_INLINED_CONDITIONS(KV_CONDITION_CODE)
+	KV_INLINED_OPERATORS(KV_OPERATOR_CODE)
+#undef KV_CONDITION_CODE
+#undef KV_OPERATOR_CODE
+#undef KV_NEXT_STEP
+}
+
 } // namespace
 
+uint8_t conditionStepKind(uint8_t inlined) {
+	return uint8_t(kStepConditions + inlined);
+}
+
+uint8_t operatorStepKind(uint8_t inlined) {
+	return uint8_t(kStepConditions + kConditionKinds + inlined);
+}
+
 bool runDecodedScript(Game &g, const ScriptCode &code, int num) {
-	return g_debugMask == 0 ? walk<true>(g, code, num) : walk<false>(g, code, num);
+	if (g_debugMask == 0 && code.steps()) {
+		return walkSteps(g, code.steps(), num);
+	}
+	return walk<false>(g, code, num);
 }
 
 #define KV_INLINED_MATCH(name)                                                                               \

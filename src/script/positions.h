@@ -4,6 +4,7 @@
 
 #include "common/util.h"
 #include "game/game.h"
+#include "script/operands.h"
 
 // c + (a * w) / b in 16 bits: the fraction a / b of a frame size w plus an
 // offset. A divisor of 0 counts as a fraction of 0, so only c remains. The

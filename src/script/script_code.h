@@ -57,6 +57,26 @@ public:
 		bool last;       // either of the two: the walk ends after it
 	};
 
+	// The same statements as one list of steps, which the walk that runs
+	// with every debug channel off goes along, each step naming the next
+	// one: a statement's begin step, its conditions, its operators, then a
+	// stop step when its operators end with opcode 100 and an end step when
+	// it is the last; a resume step follows the last decoded statement when
+	// the byte code goes on from there. kind says what a step does
+	// (script/opcodes.h).
+	struct Step {
+		uint8_t kind;
+		bool badNext;  // end step: the script ends with the message of a bad next offset
+		int16_t next;  // begin and end steps: the statement's next offset
+		int statement; // begin and end steps: the statement's number
+		const int16_t *operands;
+		union {
+			DecodedCondition condition;
+			DecodedOperator op;
+		};
+		const Step *fail; // condition step: where the walk goes when it does not hold
+	};
+
 	// Why decoding stopped at the resume statement.
 	enum Stop {
 		kStopNone,             // every statement of the chain is decoded
@@ -82,6 +102,8 @@ public:
 
 	const Statement *statements() const { return _statements; }
 	int statementsCount() const { return _statementsCount; }
+	// Null when decoding ran out of memory.
+	const Step *steps() const { return _steps; }
 	// The statement at which the byte-code reader takes over, and its
 	// offset; -1 when the decoded statements are the whole script.
 	int resumeStatement() const { return _resumeStatement; }
@@ -129,6 +151,7 @@ private:
 	Statement *_statements = nullptr;
 	int _statementsCount = 0;
 	Entry *_entries = nullptr;
+	Step *_steps = nullptr;
 	int16_t *_words = nullptr;
 	Name *_names = nullptr;
 	int _namesCount = 0;
