@@ -253,44 +253,48 @@ template <bool kQuiet> __attribute__((flatten)) bool walk(Game &g, const ScriptC
 __attribute__((flatten)) bool walkSteps(Game &g, const ScriptCode::Step *step, int num) {
 #define KV_CONDITION_LABEL(name) &&condition_##name,
 #define KV_OPERATOR_LABEL(name) &&operator_##name,
-	static const void *const kLabels[] = {
-		&&begin,
-		&&stop,
-		&&end,
-		&&resume,
-		&&calledCondition,
-		KV_INLINED_CONDITIONS(KV_CONDITION_LABEL) &&calledOperator,
-		KV_INLINED_OPERATORS(KV_OPERATOR_LABEL)};
+	static const void *const kLabels[] = {&&stop,
+										  &&end,
+										  &&resume,
+										  &&calledCondition,
+										  KV_INLINED_CONDITIONS(KV_CONDITION_LABEL) && calledOperator,
+										  KV_INLINED_OPERATORS(KV_OPERATOR_LABEL)};
 #undef KV_CONDITION_LABEL
 #undef KV_OPERATOR_LABEL
 	static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepConditions + kConditionKinds + kOperatorKinds,
 				  "a label for each step kind");
 #define KV_NEXT_STEP goto *kLabels[step->kind]
 	KV_NEXT_STEP;
-begin:
-	g._statementNum = step->statement;
-	g._statementNext = step->next;
-	++step;
-	KV_NEXT_STEP;
+// Only these steps store the statement's number and next offset: every
+// opcode that reads them (oop_disableBox, oop_enableBox) is called, and the
+// walk leaves them as the last statement it ran sets them.
+#define KV_STATEMENT_FIELDS() (g._statementNum = step->statement, g._statementNext = step->next)
 stop:
+	KV_STATEMENT_FIELDS();
 	return false;
 end:
+	KV_STATEMENT_FIELDS();
 	if (step->badNext) {
 		error("Script of object %d has a bad statement offset %d in statement %d", num, step->next,
 			  step->statement);
 	}
 	return false;
 resume:
+	if (step->statement >= 0) {
+		KV_STATEMENT_FIELDS();
+	}
 	return true;
 calledCondition:
+	KV_STATEMENT_FIELDS();
 	step = step->condition(DecodedOperands(g, step->operands)) ? step + 1 : step->fail;
 	KV_NEXT_STEP;
 calledOperator:
+	KV_STATEMENT_FIELDS();
 	step->op(DecodedOperands(g, step->operands));
 	++step;
 	KV_NEXT_STEP;
 #define KV_CONDITION_CODE(name)                                                                              \
-	condition_##name : step = name(DecodedReader<true>(g, step->operands)) ? step + 1 : step->fail;            \
+	condition_##name : step = name(DecodedReader<true>(g, step->operands)) ? step + 1 : step->fail;          \
 	KV_NEXT_STEP;
 #define KV_OPERATOR_CODE(name)                                                                               \
 	operator_##name : name(DecodedReader<true>(g, step->operands));                                          \
@@ -301,6 +305,7 @@ calledOperator:
 #undef KV_CONDITION_CODE
 #undef KV_OPERATOR_CODE
 #undef KV_NEXT_STEP
+#undef KV_STATEMENT_FIELDS
 }
 
 } // namespace

@@ -59,9 +59,9 @@ bool runDecodedScript(Game &g, const ScriptCode &code, int num);
 uint8_t inlinedCondition(DecodedCondition handler);
 uint8_t inlinedOperator(DecodedOperator handler);
 
-// The kinds of ScriptCode::Step: those of the statements, then one for each
+// The kinds of ScriptCode::Step: those that end a walk, then one for each
 // condition the walk runs in place and one for those it calls, then the
 // same for the operators.
-enum StepKind : uint8_t { kStepBegin, kStepStop, kStepEnd, kStepResume, kStepConditions };
+enum StepKind : uint8_t { kStepStop, kStepEnd, kStepResume, kStepConditions };
 uint8_t conditionStepKind(uint8_t inlined);
 uint8_t operatorStepKind(uint8_t inlined);

@@ -365,7 +365,7 @@ bool ScriptDecoder::buildSteps(ScriptCode &code) {
 	int n = 1;
 	for (int i = 0; i < count; ++i) {
 		const ScriptCode::Statement &s = statements[i];
-		n += 2 + int(s.end - s.conditions) + s.stops;
+		n += 1 + int(s.end - s.conditions) + s.stops;
 	}
 	ScriptCode::Step *steps = (ScriptCode::Step *)calloc(n, sizeof(*steps));
 	if (!steps) {
@@ -374,18 +374,17 @@ bool ScriptDecoder::buildSteps(ScriptCode &code) {
 	ScriptCode::Step *p = steps;
 	for (int i = 0; i < count; ++i) {
 		const ScriptCode::Statement &s = statements[i];
-		*p++ = {kStepBegin, false, s.next, i, nullptr, {nullptr}, nullptr};
 		ScriptCode::Step *conditions = p;
 		for (const ScriptCode::Entry *e = s.conditions; e != s.operators; ++e, ++p) {
-			*p = {conditionStepKind(e->inlined), false, 0, 0, e->operands, {nullptr}, nullptr};
+			*p = {conditionStepKind(e->inlined), false, s.next, i, e->operands, {nullptr}, nullptr};
 			p->condition = e->condition;
 		}
 		for (const ScriptCode::Entry *e = s.operators; e != s.end; ++e, ++p) {
-			*p = {operatorStepKind(e->inlined), false, 0, 0, e->operands, {nullptr}, nullptr};
+			*p = {operatorStepKind(e->inlined), false, s.next, i, e->operands, {nullptr}, nullptr};
 			p->op = e->op;
 		}
 		if (s.stops) {
-			*p++ = {kStepStop, false, 0, i, nullptr, {nullptr}, nullptr};
+			*p++ = {kStepStop, false, s.next, i, nullptr, {nullptr}, nullptr};
 		}
 		// A condition that does not hold goes on after the stop step.
 		for (ScriptCode::Step *c = conditions; c != conditions + (s.operators - s.conditions); ++c) {
@@ -395,8 +394,10 @@ bool ScriptDecoder::buildSteps(ScriptCode &code) {
 			*p++ = {kStepEnd, s.badNext, s.next, i, nullptr, {nullptr}, nullptr};
 		}
 	}
-	if (count == 0 || !statements[count - 1].last) {
-		*p++ = {kStepResume, false, 0, 0, nullptr, {nullptr}, nullptr};
+	if (count == 0) {
+		*p++ = {kStepResume, false, 0, -1, nullptr, {nullptr}, nullptr};
+	} else if (!statements[count - 1].last) {
+		*p++ = {kStepResume, false, statements[count - 1].next, count - 1, nullptr, {nullptr}, nullptr};
 	}
 	code._steps = steps;
 	return true;

@@ -59,16 +59,18 @@ public:
 
 	// The same statements as one list of steps, which the walk that runs
 	// with every debug channel off goes along, each step naming the next
-	// one: a statement's begin step, its conditions, its operators, then a
-	// stop step when its operators end with opcode 100 and an end step when
-	// it is the last; a resume step follows the last decoded statement when
-	// the byte code goes on from there. kind says what a step does
-	// (script/opcodes.h).
+	// one: a statement's conditions, its operators, then a stop step when
+	// its operators end with opcode 100 and an end step when it is the last;
+	// a resume step follows the last decoded statement when the byte code
+	// goes on from there. kind says what a step does (script/opcodes.h).
+	// Each step knows its statement's number and next offset, which the
+	// walk stores in Game where an opcode or the end of the walk may read
+	// them.
 	struct Step {
 		uint8_t kind;
 		bool badNext;  // end step: the script ends with the message of a bad next offset
-		int16_t next;  // begin and end steps: the statement's next offset
-		int statement; // begin and end steps: the statement's number
+		int16_t next;  // the statement's next offset
+		int statement; // the statement's number; -1 for the resume step of a script of none
 		const int16_t *operands;
 		union {
 			DecodedCondition condition;
