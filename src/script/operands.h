@@ -51,13 +51,13 @@ public:
 	// The length word, then for a name its slot: the same outcome and
 	// messages as Game::findObjectByName.
 	int object() {
-		g._objectNameGiven = true;
 		const int16_t len = *_w++;
 		if (!kQuiet) {
 			debug(kDebugGame, "Game::findObjectByName() len = %d", len);
 		}
+		// Set once, after the debug line, which does not read it.
+		g._objectNameGiven = len != 0;
 		if (len == 0) {
-			g._objectNameGiven = false;
 			return g._currentObjectNum;
 		}
 		if (len < 0) {
@@ -85,6 +85,12 @@ static const int16_t kCompareRanges = -1; // comparison code of the list of rang
 
 // Applies assignment (op, k) to *x in 16 bits; false for an unknown op.
 inline bool applyEvalOp(int16_t op, int16_t k, int16_t *x) {
+	// The counters of the scripts add, most assignments do: tested before
+	// the others.
+	if (op == kEvalAdd) {
+		*x = int16_t(*x + k);
+		return true;
+	}
 	switch (op) {
 	case kEvalSet: *x = k; return true;
 	case kEvalAdd: *x = int16_t(*x + k); return true;
