@@ -163,6 +163,8 @@ const OperatorOpcode *findOperatorOpcode(int32_t num) {
 	X(cop_testMotionNum)                                                                                     \
 	X(cop_isObjectInRect)                                                                                    \
 	X(cop_isObjectInBox)                                                                                     \
+	X(cop_isObjectInScene)                                                                                   \
+	X(cop_testObjectPrevState)                                                                               \
 	X(cop_true)
 #define KV_INLINED_OPERATORS(X)                                                                              \
 	X(oop_evalVar)                                                                                           \
