@@ -183,19 +183,19 @@ enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINE
 #define KV_INLINED_CASE(name)                                                                                \
 	case kInlined_##name: return name(r);
 
-template <bool kQuiet> inline bool runCondition(Game &g, const ScriptCode::Entry &e) {
-	DecodedReader<kQuiet> r(g, e.operands);
+inline bool runCondition(Game &g, const ScriptCode::Entry &e) {
+	DecodedOperands r(g, e.operands);
 	switch (e.inlined) {
 		KV_INLINED_CONDITIONS(KV_INLINED_CASE)
-	default: return e.condition(DecodedOperands(g, e.operands));
+	default: return e.condition(r);
 	}
 }
 
-template <bool kQuiet> inline void runOperator(Game &g, const ScriptCode::Entry &e) {
-	DecodedReader<kQuiet> r(g, e.operands);
+inline void runOperator(Game &g, const ScriptCode::Entry &e) {
+	DecodedOperands r(g, e.operands);
 	switch (e.inlined) {
 		KV_INLINED_OPERATORS(KV_INLINED_CASE)
-	default: return e.op(DecodedOperands(g, e.operands));
+	default: return e.op(r);
 	}
 }
 
@@ -204,35 +204,27 @@ template <bool kQuiet> inline void runOperator(Game &g, const ScriptCode::Entry 
 // The walk that tests the debug channels as it goes, run while any is on.
 // Flatten puts the opcodes of the lists above, and what they call, into the
 // walk itself (gcc and clang both take it).
-template <bool kQuiet> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
+__attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
 	const ScriptCode::Statement *s = code.statements(), *last = s + code.statementsCount();
 	for (int n = 0; s != last; ++s, ++n) {
 		g._statementNum = n;
 		g._statementNext = s->next;
 		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
 		for (; e != operators; ++e) {
-			if (!kQuiet) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
-			}
-			if (!runCondition<kQuiet>(g, *e)) {
+			debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
+			if (!runCondition(g, *e)) {
 				break;
 			}
 		}
 		if (e == operators) {
-			if (!kQuiet) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
-			}
+			debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
 			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
-				if (!kQuiet) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
-				}
-				runOperator<kQuiet>(g, *e);
+				debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
+				runOperator(g, *e);
 			}
 			if (s->stops) {
-				if (!kQuiet) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
-						  kOpcodeStopScript);
-				}
+				debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
+					  kOpcodeStopScript);
 				return false;
 			}
 		}
@@ -324,7 +316,7 @@ bool runDecodedScript(Game &g, const ScriptCode &code, int num) {
 	if (g_debugMask == 0 && code.steps()) {
 		return walkSteps(g, code.steps(), num);
 	}
-	return walk<false>(g, code, num);
+	return walk(g, code, num);
 }
 
 #define KV_INLINED_MATCH(name)                                                                               \
