@@ -298,11 +298,14 @@ std::string stateLine(const Game &g) {
 	return line;
 }
 
-// Runs scripts first .. kScripts - 1 in the world r with the given form,
-// everything it writes going to fd; ends the process.
-[[noreturn]] void runScripts(ScriptRig &r, bool decoded, int first, int fd) {
+// Runs scripts first .. kScripts - 1 in the world r with the given form and
+// debug channels, everything it writes going to fd; ends the process.
+[[noreturn]] void runScripts(ScriptRig &r, bool decoded, int first, int fd, uint16_t debugMask) {
 	dup2(fd, 1);
 	dup2(fd, 2);
+	// Unbuffered, so that each line lands in order with the messages of
+	// stderr, also when no debug line comes between them.
+	setvbuf(stdout, nullptr, _IONBF, 0);
 	// The one exit() a child meets is a fatal check's: it ends at once,
 	// without the leak check and destructors that would take longer than
 	// the scripts.
@@ -310,7 +313,7 @@ std::string stateLine(const Game &g) {
 		fflush(nullptr);
 		_exit(EXIT_FAILURE);
 	});
-	g_debugMask = kDebugOpcodes | kDebugGame;
+	g_debugMask = debugMask;
 	Game &g = *r.g;
 	g._decodedScripts = decoded;
 	// The tables the scripts change, as built, for every script to start
@@ -357,14 +360,14 @@ struct ModeRun {
 };
 
 // The world is built once; each child process starts from its copy.
-ModeRun runMode(ScriptRig &r, bool decoded, int first) {
+ModeRun runMode(ScriptRig &r, bool decoded, int first, uint16_t debugMask) {
 	char path[] = "/tmp/kv-script-decoded-XXXXXX";
 	const int fd = mkstemp(path);
 	EXPECT_GE(fd, 0);
 	fflush(nullptr);
 	const pid_t pid = fork();
 	if (pid == 0) {
-		runScripts(r, decoded, first, fd);
+		runScripts(r, decoded, first, fd, debugMask);
 	}
 	int status = 0;
 	waitpid(pid, &status, 0);
@@ -547,25 +550,15 @@ TEST(ScriptDecoded, AScriptChangedInPlaceRunsItsNewBytes) {
 	EXPECT_FALSE(r.g->_scriptCodes[0].decodedFrom(a.scriptData, a.scriptSize));
 }
 
-TEST(ScriptDecoded, RunsRandomAndDamagedScriptsAsTheByteCodeDoes) {
-	// A script of known opcodes with well-formed operands decodes whole: the
-	// byte code, which would hide a wrong operand layout, never takes over.
-	for (int n = 0; n < kScripts; ++n) {
-		Bytes hero, dog, undamaged;
-		bool whole = false;
-		scriptsOf(n, &hero, &dog, &undamaged, &whole);
-		ScriptCode code;
-		code.decode(undamaged.data(), int(undamaged.size()));
-		if (whole) {
-			ASSERT_EQ(code.resumeStatement(), -1) << "script " << n << "\n" << disassembleScript(undamaged);
-		}
-	}
+// Runs every script in both forms with the given debug channels, from the
+// script after each fatal check on, and expects the same logs.
+void expectSameRuns(uint16_t debugMask) {
 	ScriptRig r;
 	buildWorld(r);
 	int first = 0, fatalStops = 0;
 	while (first < kScripts) {
-		const ModeRun byteCode = runMode(r, false, first);
-		const ModeRun decoded = runMode(r, true, first);
+		const ModeRun byteCode = runMode(r, false, first, debugMask);
+		const ModeRun decoded = runMode(r, true, first, debugMask);
 		ASSERT_TRUE(WIFEXITED(byteCode.status) && WIFEXITED(decoded.status))
 			<< "script " << lastScript(byteCode.log) << ":\n"
 			<< byteCode.log.substr(byteCode.log.size() > 2000 ? byteCode.log.size() - 2000 : 0);
@@ -584,6 +577,29 @@ TEST(ScriptDecoded, RunsRandomAndDamagedScriptsAsTheByteCodeDoes) {
 	// Most scripts run their passes to the end: the test sees the decoded
 	// form work, not only stop.
 	EXPECT_LT(fatalStops, kScripts / 3);
+}
+
+TEST(ScriptDecoded, RunsRandomAndDamagedScriptsAsTheByteCodeDoes) {
+	// A script of known opcodes with well-formed operands decodes whole: the
+	// byte code, which would hide a wrong operand layout, never takes over.
+	for (int n = 0; n < kScripts; ++n) {
+		Bytes hero, dog, undamaged;
+		bool whole = false;
+		scriptsOf(n, &hero, &dog, &undamaged, &whole);
+		ScriptCode code;
+		code.decode(undamaged.data(), int(undamaged.size()));
+		if (whole) {
+			ASSERT_EQ(code.resumeStatement(), -1) << "script " << n << "\n" << disassembleScript(undamaged);
+		}
+	}
+	expectSameRuns(kDebugOpcodes | kDebugGame);
+}
+
+// With every debug channel off the decoded script runs along its steps, a
+// walk of its own: the same scripts, compared by the state they leave and
+// the messages and fatal checks that still print.
+TEST(ScriptDecoded, RunsRandomAndDamagedScriptsAsTheByteCodeDoesWithTheChannelsOff) {
+	expectSameRuns(0);
 }
 
 } // namespace

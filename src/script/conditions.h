@@ -14,12 +14,12 @@
 // --- Game-state conditions -------------------------------------------------
 
 template <class R> bool cop_true(R) {
-	debug(kDebugOpcodes, "Game::cop_true");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_true");
 	return true;
 }
 
 template <class R> bool cop_isInRandomRange(R r) {
-	debug(kDebugOpcodes, "Game::cop_isInRandomRange");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isInRandomRange");
 	const int16_t n = r.word();
 	const int v = r.g._rnd.getNumber();
 	return ((v * n) / 32768 & 0xFFFF) == 0;
@@ -31,17 +31,17 @@ static bool keyPressed(const uint8_t *keys, int16_t k) {
 }
 
 template <class R> bool cop_isKeyPressed(R r) {
-	debug(kDebugOpcodes, "Game::cop_isKeyPressed");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isKeyPressed");
 	return keyPressed(r.g._keysPressed, r.word());
 }
 
 template <class R> bool cop_isKeyNotPressed(R r) {
-	debug(kDebugOpcodes, "Game::cop_isKeyNotPressed");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isKeyNotPressed");
 	return !keyPressed(r.g._keysPressed, r.word());
 }
 
 template <class R> bool cop_testMouseButtons(R r) {
-	debug(kDebugOpcodes, "Game::cop_testMouseButtons");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testMouseButtons");
 	// Per test word: the bit of _mouseButtonsMask and the value it must have.
 	static const struct {
 		int bit;
@@ -55,35 +55,35 @@ template <class R> bool cop_testMouseButtons(R r) {
 }
 
 template <class R> bool cop_isCurrentBagAction(R r) {
-	debug(kDebugOpcodes, "Game::cop_isCurrentBagAction()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isCurrentBagAction()");
 	return r.g._currentBagAction == r.word();
 }
 
 template <class R> bool cop_isCurrentBagObject(R r) {
-	debug(kDebugOpcodes, "Game::cop_isCurrentBagObject");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isCurrentBagObject");
 	const char *name = r.string();
 	const int i = r.g.findBagObjectByName(name);
 	return i != -1 && i == r.g._currentBagObject;
 }
 
 template <class R> bool cop_isLifeBarDisplayed(R r) {
-	debug(kDebugOpcodes, "Game::cop_isLifeBarDisplayed");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isLifeBarDisplayed");
 	return r.g._lifeBarDisplayed;
 }
 
 template <class R> bool cop_isLifeBarNotDisplayed(R r) {
-	debug(kDebugOpcodes, "Game::cop_isLifeBarNotDisplayed");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isLifeBarNotDisplayed");
 	return !r.g._lifeBarDisplayed;
 }
 
 template <class R> bool cop_testLastDialogue(R r) {
-	debug(kDebugOpcodes, "Game::cop_testLastDialogue");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testLastDialogue");
 	const bool held = testExpr(r, int16_t(r.g._dialogueResult));
 	return held && r.g._dialogueEnded;
 }
 
 template <class R> bool cop_isNextScene(R r) {
-	debug(kDebugOpcodes, "Game::cop_isNextScene");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isNextScene");
 	const int16_t num = r.word();
 	return r.g.findNextScene(num) != -1;
 }
@@ -101,27 +101,27 @@ template <class R> static bool testObjectField(R &r, int16_t SceneObject::*field
 }
 
 template <class R> bool cop_testObjectPrevState(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectPrevState");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectPrevState");
 	return testObjectField(r, &SceneObject::statePrev);
 }
 
 template <class R> bool cop_testObjectState(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectState");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectState");
 	return testObjectField(r, &SceneObject::state);
 }
 
 template <class R> bool cop_testObjectPrevFlip(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectPrevFlip");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectPrevFlip");
 	return testObjectField(r, &SceneObject::flipPrev);
 }
 
 template <class R> bool cop_testObjectFlip(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectFlip");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectFlip");
 	return testObjectField(r, &SceneObject::flip);
 }
 
 template <class R> bool cop_isObjectInScene(R r) {
-	debug(kDebugOpcodes, "Game::cop_isObjectInScene");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isObjectInScene");
 	const int i = r.object();
 	return i != -1 && i == r.g._currentObjectNum;
 }
@@ -159,22 +159,22 @@ template <class R> static bool testFrameMotion(R &r, FrameMotionTest what) {
 }
 
 template <class R> bool cop_testObjectPrevFrameNum(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectPrevFrameNum");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectPrevFrameNum");
 	return testFrameMotion(r, kPrevFrame);
 }
 
 template <class R> bool cop_testObjectFrameNum(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectFrameNum");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectFrameNum");
 	return testFrameMotion(r, kFrame);
 }
 
 template <class R> bool cop_testPrevMotionNum(R r) {
-	debug(kDebugOpcodes, "Game::cop_testPrevMotionNum");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testPrevMotionNum");
 	return testFrameMotion(r, kPrevMotion);
 }
 
 template <class R> bool cop_testMotionNum(R r) {
-	debug(kDebugOpcodes, "Game::cop_testMotionNum");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testMotionNum");
 	return testFrameMotion(r, kMotion);
 }
 
@@ -207,51 +207,51 @@ template <class R> static bool spanTest(R &r, int i, bool prev, bool yAxis) {
 }
 
 template <class R> static bool comparePrevObjectTransformXPos(R &r, int i) {
-	debug(kDebugGame, "Game::comparePrevObjectTransformXPos(%d)", i);
+	KV_OPCODE_DEBUG(kDebugGame, "Game::comparePrevObjectTransformXPos(%d)", i);
 	return spanTest(r, i, true, false);
 }
 
 template <class R> static bool compareObjectTransformXPos(R &r, int i) {
-	debug(kDebugGame, "Game::compareObjectTransformXPos(%d)", i);
+	KV_OPCODE_DEBUG(kDebugGame, "Game::compareObjectTransformXPos(%d)", i);
 	return spanTest(r, i, false, false);
 }
 
 template <class R> static bool comparePrevObjectTransformYPos(R &r, int i) {
-	debug(kDebugGame, "Game::comparePrevObjectTransformYPos(%d)", i);
+	KV_OPCODE_DEBUG(kDebugGame, "Game::comparePrevObjectTransformYPos(%d)", i);
 	return spanTest(r, i, true, true);
 }
 
 template <class R> static bool compareObjectTransformYPos(R &r, int i) {
-	debug(kDebugGame, "Game::compareObjectTransformYPos(%d)", i);
+	KV_OPCODE_DEBUG(kDebugGame, "Game::compareObjectTransformYPos(%d)", i);
 	return spanTest(r, i, false, true);
 }
 
 template <class R> bool cop_testPrevObjectTransformXPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testPrevObjectTransformXPos");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testPrevObjectTransformXPos");
 	const int i = r.object();
 	return i != -1 && comparePrevObjectTransformXPos(r, i);
 }
 
 template <class R> bool cop_testObjectTransformXPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectTransformXPos");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectTransformXPos");
 	const int i = r.object();
 	return i != -1 && compareObjectTransformXPos(r, i);
 }
 
 template <class R> bool cop_testPrevObjectTransformYPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testPrevObjectTransformYPos");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testPrevObjectTransformYPos");
 	const int i = r.object();
 	return i != -1 && comparePrevObjectTransformYPos(r, i);
 }
 
 template <class R> bool cop_testObjectTransformYPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectTransformYPos");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectTransformYPos");
 	const int i = r.object();
 	return i != -1 && compareObjectTransformYPos(r, i);
 }
 
 template <class R> bool cop_isObjectInRect(R r) {
-	debug(kDebugOpcodes, "Game::cop_isObjectInRect");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isObjectInRect");
 	Game &g = r.g;
 	const int i = r.object();
 	// The names of the checks below are those of the rectangle's words.
@@ -299,17 +299,17 @@ template <class R> static bool objectsOverlap(R &r, bool yAxis) {
 }
 
 template <class R> bool cop_testObjectAndObjectXPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectXPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectAndObjectXPos()");
 	return objectsOverlap(r, false);
 }
 
 template <class R> bool cop_testObjectAndObjectYPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectAndObjectYPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectAndObjectYPos()");
 	return objectsOverlap(r, true);
 }
 
 template <class R> bool cop_testObjectMotionYPos(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectMotionYPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectMotionYPos()");
 	Game &g = r.g;
 	const int i = r.object();
 	if (i == -1) {
@@ -380,14 +380,14 @@ template <class R> static bool objectRect(R &r, int *xa, int *xb, int *ya, int *
 }
 
 template <class R> bool cop_isObjectInBox(R r) {
-	debug(kDebugOpcodes, "Game::cop_isObjectInBox()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isObjectInBox()");
 	const int16_t group = r.word();
 	int xa, xb, ya, yb;
 	return objectRect(r, &xa, &xb, &ya, &yb) && r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
 }
 
 template <class R> bool cop_isObjectNotInBox(R r) {
-	debug(kDebugOpcodes, "Game::cop_isObjectNotInBox()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isObjectNotInBox()");
 	const int16_t group = r.word();
 	int xa, xb, ya, yb;
 	return objectRect(r, &xa, &xb, &ya, &yb) && !r.g.isObjectInBoxGroup(group, xa, xb, ya, yb);
@@ -441,7 +441,7 @@ template <class R> static bool objectPoint(R &r, int *x, int *y) {
 }
 
 template <class R> bool cop_isObjectNotIntersectingBox(R r) {
-	debug(kDebugOpcodes, "Game::cop_isObjectNotIntersectingBox()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_isObjectNotIntersectingBox()");
 	const int16_t g = r.word();
 	int xa, ya, xb, yb;
 	if (!objectPoint(r, &xa, &ya) || !objectPoint(r, &xb, &yb)) {

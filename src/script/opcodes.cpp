@@ -163,6 +163,8 @@ const OperatorOpcode *findOperatorOpcode(int32_t num) {
 	X(cop_testMotionNum)                                                                                     \
 	X(cop_isObjectInRect)                                                                                    \
 	X(cop_isObjectInBox)                                                                                     \
+	X(cop_isObjectInScene)                                                                                   \
+	X(cop_testObjectPrevState)                                                                               \
 	X(cop_true)
 #define KV_INLINED_OPERATORS(X)                                                                              \
 	X(oop_evalVar)                                                                                           \
@@ -174,8 +176,8 @@ const OperatorOpcode *findOperatorOpcode(int32_t num) {
 namespace {
 
 #define KV_INLINED_ENUM(name) kInlined_##name,
-enum InlinedCondition : uint8_t { kCalledCondition, KV_INLINED_CONDITIONS(KV_INLINED_ENUM) };
-enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINED_ENUM) };
+enum InlinedCondition : uint8_t { kCalledCondition, KV_INLINED_CONDITIONS(KV_INLINED_ENUM) kConditionKinds };
+enum InlinedOperator : uint8_t { kCalledOperator, KV_INLINED_OPERATORS(KV_INLINED_ENUM) kOperatorKinds };
 #undef KV_INLINED_ENUM
 
 #define KV_INLINED_CASE(name)                                                                                \
@@ -199,40 +201,30 @@ inline void runOperator(Game &g, const ScriptCode::Entry &e) {
 
 #undef KV_INLINED_CASE
 
-// The debug lines are printed by the instance made for the opcodes channel,
-// so that the other one does not test the channel at every opcode. Flatten
-// puts the opcodes of the lists above, and what they call, into the walk
-// itself (gcc and clang both take it): measured, that runs the bench's scene
-// in about 75 % of the instructions of a call per opcode.
-template <bool kTraced> __attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
+// The walk that tests the debug channels as it goes, run while any is on.
+// Flatten puts the opcodes of the lists above, and what they call, into the
+// walk itself (gcc and clang both take it).
+__attribute__((flatten)) bool walk(Game &g, const ScriptCode &code, int num) {
 	const ScriptCode::Statement *s = code.statements(), *last = s + code.statementsCount();
 	for (int n = 0; s != last; ++s, ++n) {
 		g._statementNum = n;
 		g._statementNext = s->next;
 		const ScriptCode::Entry *e = s->conditions, *operators = s->operators;
 		for (; e != operators; ++e) {
-			if (kTraced) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
-			}
+			debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, e->opcode);
 			if (!runCondition(g, *e)) {
 				break;
 			}
 		}
 		if (e == operators) {
-			if (kTraced) {
-				debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
-			}
+			debug(kDebugOpcodes, "statement %d condition %d op %d", n, g._currentObjectNum, 0);
 			for (const ScriptCode::Entry *end = s->end; e != end; ++e) {
-				if (kTraced) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
-				}
+				debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum, e->opcode);
 				runOperator(g, *e);
 			}
 			if (s->stops) {
-				if (kTraced) {
-					debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
-						  kOpcodeStopScript);
-				}
+				debug(kDebugOpcodes, "statement %d operator %d op %d", n, g._currentObjectNum,
+					  kOpcodeStopScript);
 				return false;
 			}
 		}
@@ -246,10 +238,85 @@ template <bool kTraced> __attribute__((flatten)) bool walk(Game &g, const Script
 	return true;
 }
 
+// The walk while every debug channel is off (nothing in a pass changes
+// g_debugMask): along the steps, each of which jumps straight to the code of
+// the next one's kind (labels as values, which gcc and clang both take), so
+// that no loop, no statement record and no switch stands between two
+// opcodes, and the opcodes of the lists above run in place with no debug
+// line at all. It does what walk does, step for step.
+__attribute__((flatten)) bool walkSteps(Game &g, const ScriptCode::Step *step, int num) {
+#define KV_CONDITION_LABEL(name) &&condition_##name,
+#define KV_OPERATOR_LABEL(name) &&operator_##name,
+	static const void *const kLabels[] = {&&stop,
+										  &&end,
+										  &&resume,
+										  &&calledCondition,
+										  KV_INLINED_CONDITIONS(KV_CONDITION_LABEL) && calledOperator,
+										  KV_INLINED_OPERATORS(KV_OPERATOR_LABEL)};
+#undef KV_CONDITION_LABEL
+#undef KV_OPERATOR_LABEL
+	static_assert(sizeof(kLabels) / sizeof(kLabels[0]) == kStepConditions + kConditionKinds + kOperatorKinds,
+				  "a label for each step kind");
+#define KV_NEXT_STEP goto *kLabels[step->kind]
+	KV_NEXT_STEP;
+// Only these steps store the statement's number and next offset: every
+// opcode that reads them (oop_disableBox, oop_enableBox) is called, and the
+// walk leaves them as the last statement it ran sets them.
+#define KV_STATEMENT_FIELDS() (g._statementNum = step->statement, g._statementNext = step->next)
+stop:
+	KV_STATEMENT_FIELDS();
+	return false;
+end:
+	KV_STATEMENT_FIELDS();
+	if (step->badNext) {
+		error("Script of object %d has a bad statement offset %d in statement %d", num, step->next,
+			  step->statement);
+	}
+	return false;
+resume:
+	if (step->statement >= 0) {
+		KV_STATEMENT_FIELDS();
+	}
+	return true;
+calledCondition:
+	KV_STATEMENT_FIELDS();
+	step = step->condition(DecodedOperands(g, step->operands)) ? step + 1 : step->fail;
+	KV_NEXT_STEP;
+calledOperator:
+	KV_STATEMENT_FIELDS();
+	step->op(DecodedOperands(g, step->operands));
+	++step;
+	KV_NEXT_STEP;
+#define KV_CONDITION_CODE(name)                                                                              \
+	condition_##name : step = name(DecodedReader<true>(g, step->operands)) ? step + 1 : step->fail;          \
+	KV_NEXT_STEP;
+#define KV_OPERATOR_CODE(name)                                                                               \
+	operator_##name : name(DecodedReader<true>(g, step->operands));                                          \
+	++step;                                                                                                  \
+	KV_NEXT_STEP;
+	KV_INLINED_CONDITIONS(KV_CONDITION_CODE)
+	KV_INLINED_OPERATORS(KV_OPERATOR_CODE)
+#undef KV_CONDITION_CODE
+#undef KV_OPERATOR_CODE
+#undef KV_NEXT_STEP
+#undef KV_STATEMENT_FIELDS
+}
+
 } // namespace
 
+uint8_t conditionStepKind(uint8_t inlined) {
+	return uint8_t(kStepConditions + inlined);
+}
+
+uint8_t operatorStepKind(uint8_t inlined) {
+	return uint8_t(kStepConditions + kConditionKinds + inlined);
+}
+
 bool runDecodedScript(Game &g, const ScriptCode &code, int num) {
-	return (g_debugMask & kDebugOpcodes) != 0 ? walk<true>(g, code, num) : walk<false>(g, code, num);
+	if (g_debugMask == 0 && code.steps()) {
+		return walkSteps(g, code.steps(), num);
+	}
+	return walk(g, code, num);
 }
 
 #define KV_INLINED_MATCH(name)                                                                               \

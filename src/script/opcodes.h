@@ -58,3 +58,10 @@ bool runDecodedScript(Game &g, const ScriptCode &code, int num);
 // call; 0 for any other.
 uint8_t inlinedCondition(DecodedCondition handler);
 uint8_t inlinedOperator(DecodedOperator handler);
+
+// The kinds of ScriptCode::Step: those that end a walk, then one for each
+// condition the walk runs in place and one for those it calls, then the
+// same for the operators.
+enum StepKind : uint8_t { kStepStop, kStepEnd, kStepResume, kStepConditions };
+uint8_t conditionStepKind(uint8_t inlined);
+uint8_t operatorStepKind(uint8_t inlined);

@@ -2,7 +2,7 @@
 //
 // ScriptOperands reads them from the byte code through _objectScript, with
 // every check of the reader: a read past the end yields 0 and sets overrun.
-// DecodedOperands takes them from the words a decoded script (ScriptCode)
+// DecodedReader takes them from the words a decoded script (ScriptCode)
 // already read when it was loaded: every operand is there and well formed,
 // so nothing runs out, and an object reference names a slot of the script's
 // table of names, looked up once per pass.
@@ -15,9 +15,16 @@
 #include "common/util.h"
 #include "game/game.h"
 
+// A debug line of an opcode template, whose reader type is R: a reader made
+// for a walk that runs with every channel off drops it when compiled, where
+// any other tests its channel as debug() does.
+#define KV_OPCODE_DEBUG(mask, ...) (R::kQuiet ? (void)0 : debug(mask, __VA_ARGS__))
+
 class ScriptOperands {
 public:
 	explicit ScriptOperands(Game &game) : g(game) {}
+
+	static const bool kQuiet = false;
 
 	Game &g;
 
@@ -28,9 +35,13 @@ public:
 	bool overrun() const { return g._objectScript.overrun; }
 };
 
-class DecodedOperands {
+// kQuiet: made for the walk that runs while g_debugMask is 0 (nothing the
+// scripts do changes it), which leaves every debug line out.
+template <bool kQuietReader> class DecodedReader {
 public:
-	DecodedOperands(Game &game, const int16_t *words) : g(game), _w(words) {}
+	DecodedReader(Game &game, const int16_t *words) : g(game), _w(words) {}
+
+	static const bool kQuiet = kQuietReader;
 
 	Game &g;
 
@@ -40,17 +51,19 @@ public:
 	// The length word, then for a name its slot: the same outcome and
 	// messages as Game::findObjectByName.
 	int object() {
-		g._objectNameGiven = true;
 		const int16_t len = *_w++;
-		debug(kDebugGame, "Game::findObjectByName() len = %d", len);
+		if (!kQuiet) {
+			debug(kDebugGame, "Game::findObjectByName() len = %d", len);
+		}
+		// Set once, after the debug line, which does not read it.
+		g._objectNameGiven = len != 0;
 		if (len == 0) {
-			g._objectNameGiven = false;
 			return g._currentObjectNum;
 		}
 		if (len < 0) {
 			return -1;
 		}
-		return g._runningScriptCode->objectNamed(g, *_w++, g._scriptPass);
+		return g._runningScriptCode->objectNamed<kQuiet>(g, *_w++, g._scriptPass);
 	}
 	// Skipped operands are words.
 	void skip(int n) { _w += n / 2; }
@@ -72,6 +85,12 @@ static const int16_t kCompareRanges = -1; // comparison code of the list of rang
 
 // Applies assignment (op, k) to *x in 16 bits; false for an unknown op.
 inline bool applyEvalOp(int16_t op, int16_t k, int16_t *x) {
+	// The counters of the scripts add, most assignments do: tested before
+	// the others.
+	if (op == kEvalAdd) {
+		*x = int16_t(*x + k);
+		return true;
+	}
 	switch (op) {
 	case kEvalSet: *x = k; return true;
 	case kEvalAdd: *x = int16_t(*x + k); return true;

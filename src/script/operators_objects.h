@@ -43,42 +43,42 @@ template <class R> static void evalCurrentObjectField(R &r, int16_t SceneObject:
 }
 
 template <class R> void oop_evalCurrentObjectX(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectX()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalCurrentObjectX()");
 	evalCurrentObjectField(r, &SceneObject::x);
 }
 
 template <class R> void oop_evalCurrentObjectY(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalCurrentObjectY()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalCurrentObjectY()");
 	evalCurrentObjectField(r, &SceneObject::y);
 }
 
 template <class R> void oop_evalObjectX(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectX()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectX()");
 	evalObjectField(r, &SceneObject::x);
 }
 
 template <class R> void oop_evalObjectY(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectY()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectY()");
 	evalObjectField(r, &SceneObject::y);
 }
 
 template <class R> void oop_evalObjectZ(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectZ()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectZ()");
 	evalObjectField(r, &SceneObject::z);
 }
 
 template <class R> void oop_evalObjectXInit(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectXInit()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectXInit()");
 	evalObjectField(r, &SceneObject::xInit);
 }
 
 template <class R> void oop_evalObjectYInit(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectYInit()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectYInit()");
 	evalObjectField(r, &SceneObject::yInit);
 }
 
 template <class R> void oop_evalObjectZInit(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectZInit()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectZInit()");
 	evalObjectField(r, &SceneObject::zInit);
 }
 
@@ -102,7 +102,7 @@ template <class R> static bool fetchWords(R &r, int16_t *w, int n) {
 }
 
 template <class R> void oop_setObjectFlip(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectFlip()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectFlip()");
 	SceneObject *so = objectOrSkip(r, 2);
 	int16_t f;
 	if (so && fetchWords(r, &f, 1)) {
@@ -111,7 +111,7 @@ template <class R> void oop_setObjectFlip(R r) {
 }
 
 template <class R> void oop_setObjectFlipInit(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectFlipInit()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectFlipInit()");
 	SceneObject *so = objectOrSkip(r, 2);
 	int16_t f;
 	if (so && fetchWords(r, &f, 1)) {
@@ -120,7 +120,7 @@ template <class R> void oop_setObjectFlipInit(R r) {
 }
 
 template <class R> void oop_setObjectInitPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectInitPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectInitPos()");
 	SceneObject *so = objectOrSkip(r, 4);
 	int16_t w[2];
 	if (so && fetchWords(r, w, 2)) {
@@ -130,7 +130,7 @@ template <class R> void oop_setObjectInitPos(R r) {
 }
 
 template <class R> void oop_setObjectCel(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectCel()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectCel()");
 	SceneObject *so = objectOrSkip(r, 4);
 	int16_t w[2];
 	if (so && fetchWords(r, w, 2)) {
@@ -140,7 +140,7 @@ template <class R> void oop_setObjectCel(R r) {
 }
 
 template <class R> void oop_resetObjectCel(R r) {
-	debug(kDebugOpcodes, "Game::oop_resetObjectCel()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_resetObjectCel()");
 	SceneObject *so = objectOrSkip(r, 2);
 	int16_t m;
 	if (so && fetchWords(r, &m, 1)) {
@@ -150,7 +150,7 @@ template <class R> void oop_resetObjectCel(R r) {
 }
 
 template <class R> void oop_setObjectMode(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectMode()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectMode()");
 	const int i = r.object();
 	const int16_t mode = r.word();
 	const int16_t n = mode == kModeRandom ? r.word() : 0;
@@ -165,7 +165,7 @@ template <class R> void oop_setObjectMode(R r) {
 }
 
 template <class R> void oop_setObjectTransformInitPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_setObjectTransformInitPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setObjectTransformInitPos()");
 	if (SceneObject *so = objectOrSkip(r, 12)) {
 		const int16_t x = getObjectTransformXPos(r, r.g._currentObjectNum);
 		const int16_t y = getObjectTransformYPos(r, r.g._currentObjectNum);
@@ -195,7 +195,7 @@ static void returnToPrev(SceneObject *so) {
 }
 
 template <class R> void oop_initializeObject(R r) {
-	debug(kDebugOpcodes, "Game::oop_initializeObject");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_initializeObject");
 	Game &g = r.g;
 	const int i = r.object();
 	if (i == -1) {
@@ -296,42 +296,28 @@ template <class R> static void adjustObjectPos(R &r, const AdjustWords &a) {
 }
 
 template <class R> void oop_adjustObjectPos_vv0000(R r) {
-	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv0000()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_adjustObjectPos_vv0000()");
 	adjustObjectPos(r, {2, true, -1, -1});
 }
 
 template <class R> void oop_adjustObjectPos_vv1v00(R r) {
-	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v00()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v00()");
 	adjustObjectPos(r, {4, true, 2, -1});
 }
 
 template <class R> void oop_adjustObjectPos_vv1v1v(R r) {
-	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v1v()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_adjustObjectPos_vv1v1v()");
 	adjustObjectPos(r, {4, true, 2, 3});
 }
 
 template <class R> void oop_adjustObjectPos_1v0000(R r) {
-	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v0000()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_adjustObjectPos_1v0000()");
 	adjustObjectPos(r, {1, false, -1, -1});
 }
 
 template <class R> void oop_adjustObjectPos_1v1v1v(R r) {
-	debug(kDebugOpcodes, "Game::oop_adjustObjectPos_1v1v1v()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_adjustObjectPos_1v1v1v()");
 	adjustObjectPos(r, {3, false, 1, 2});
-}
-
-// wrap(d, min, range): d brought into [min, min + range) by whole ranges. A
-// window of range 0 (or less) does not wrap.
-static int16_t wrapOffset(int16_t d, int16_t min, int16_t range) {
-	if (range <= 0) {
-		return d;
-	}
-	const int16_t k = int16_t((min - range + 1) / range);
-	int16_t v = int16_t(k * range + d % range);
-	if (v < min) {
-		v = int16_t(v + range);
-	}
-	return v;
 }
 
 struct Window {
@@ -355,7 +341,7 @@ static const int kYFromFrames = 1, kYWrapped = 2, kYGiven = 3;
 // after them.
 template <class R> static void setupObjectPos(R &r, bool frameGiven, int yMode, int skipBytes) {
 	Game &g = r.g;
-	debug(kDebugGame, "Game::setupObjectPos(%d)", g._currentObjectNum);
+	KV_OPCODE_DEBUG(kDebugGame, "Game::setupObjectPos(%d)", g._currentObjectNum);
 	const int o = r.object();
 	if (o == -1) {
 		r.skip(skipBytes);
@@ -395,32 +381,32 @@ template <class R> static void setupObjectPos(R &r, bool frameGiven, int yMode, 
 }
 
 template <class R> void oop_setupObjectPos_121(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_121()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_121()");
 	setupObjectPos(r, true, kYFromFrames, 16);
 }
 
 template <class R> void oop_setupObjectPos_122(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_122()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_122()");
 	setupObjectPos(r, true, kYWrapped, 28);
 }
 
 template <class R> void oop_setupObjectPos_123(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_123()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_123()");
 	setupObjectPos(r, true, kYGiven, 20);
 }
 
 template <class R> void oop_setupObjectPos_021(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_021()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_021()");
 	setupObjectPos(r, false, kYFromFrames, 14);
 }
 
 template <class R> void oop_setupObjectPos_022(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_022()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_022()");
 	setupObjectPos(r, false, kYWrapped, 26);
 }
 
 template <class R> void oop_setupObjectPos_023(R r) {
-	debug(kDebugOpcodes, "Game::oop_setupObjectPos_023()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setupObjectPos_023()");
 	setupObjectPos(r, false, kYGiven, 18);
 }
 
@@ -485,19 +471,19 @@ template <class R> static void translateObject(R &r, bool yAxis) {
 }
 
 template <class R> void oop_translateObjectXPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_translateObjectXPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_translateObjectXPos()");
 	translateObject(r, false);
 }
 
 template <class R> void oop_translateObjectYPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_translateObjectYPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_translateObjectYPos()");
 	translateObject(r, true);
 }
 
 // --- Saved status -------------------------------------------------------------
 
 template <class R> void oop_saveObjectStatus(R r) {
-	debug(kDebugOpcodes, "Game::oop_saveObjectStatus()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_saveObjectStatus()");
 	Game &g = r.g;
 	const int16_t i = r.word();
 	if (r.overrun()) {

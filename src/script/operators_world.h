@@ -25,7 +25,7 @@ static const int kKeptBoxStatements[] = {38, 39};
 // --- Boxes ---------------------------------------------------------------------
 
 template <class R> void oop_disableBox(R r) {
-	debug(kDebugOpcodes, "Game::oop_disableBox()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_disableBox()");
 	const int16_t g = r.word();
 	const int16_t j = r.word();
 	if (r.overrun()) {
@@ -40,7 +40,7 @@ template <class R> void oop_disableBox(R r) {
 }
 
 template <class R> void oop_enableBox(R r) {
-	debug(kDebugOpcodes, "Game::oop_enableBox()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_enableBox()");
 	const int16_t g = r.word();
 	const int16_t j = r.word();
 	if (!r.overrun()) {
@@ -72,17 +72,17 @@ template <class R> static void evalBoxes(R &r, int16_t Box::*f1, int16_t Box::*f
 }
 
 template <class R> void oop_evalBoxesXPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalBoxesXPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalBoxesXPos()");
 	evalBoxes(r, &Box::x1, &Box::x2);
 }
 
 template <class R> void oop_evalBoxesYPos(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalBoxesYPos()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalBoxesYPos()");
 	evalBoxes(r, &Box::y1, &Box::y2);
 }
 
 template <class R> void oop_setBoxToObject(R r) {
-	debug(kDebugOpcodes, "Game::oop_setBoxToObject()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_setBoxToObject()");
 	const int16_t g = r.word();
 	const int16_t j = r.word();
 	const int i = r.object();
@@ -113,7 +113,7 @@ static int16_t clampLowFirst(int16_t v, int16_t lo, int16_t hi) {
 }
 
 template <class R> void oop_clipBoxes(R r) {
-	debug(kDebugOpcodes, "Game::oop_clipBoxes()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_clipBoxes()");
 	Game &g = r.g;
 	const int16_t xMin = r.word();
 	const int16_t yMin = r.word();
@@ -136,7 +136,7 @@ template <class R> void oop_clipBoxes(R r) {
 // --- Bag -----------------------------------------------------------------------
 
 template <class R> void oop_addObjectToBag(R r) {
-	debug(kDebugOpcodes, "Game::oop_addObjectToBag()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_addObjectToBag()");
 	Game &g = r.g;
 	const int i = r.object();
 	if (i == -1) {
@@ -178,7 +178,7 @@ template <class R> void oop_addObjectToBag(R r) {
 }
 
 template <class R> void oop_removeObjectFromBag(R r) {
-	debug(kDebugOpcodes, "Game::oop_removeObjectFromBag()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_removeObjectFromBag()");
 	Game &g = r.g;
 	const char *name = r.string();
 	const int i = r.overrun() ? -1 : g.findBagObjectByName(name);
@@ -218,19 +218,19 @@ template <class R> static void playSoundPriority(R &r, bool lowerEqual) {
 }
 
 template <class R> void oop_playSoundLowerEqualPriority(R r) {
-	debug(kDebugOpcodes, "Game::oop_playSoundLowerEqualPriority()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_playSoundLowerEqualPriority()");
 	playSoundPriority(r, true);
 }
 
 template <class R> void oop_playSoundLowerPriority(R r) {
-	debug(kDebugOpcodes, "Game::oop_playSoundLowerPriority()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_playSoundLowerPriority()");
 	playSoundPriority(r, false);
 }
 
 // --- Dialogue ------------------------------------------------------------------
 
 template <class R> void oop_startDialogue(R r) {
-	debug(kDebugOpcodes, "Game::oop_startDialogue()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_startDialogue()");
 	Game &g = r.g;
 	const char *node = r.string();
 	const char *file = r.string();
@@ -269,11 +269,11 @@ template <class R> static void switchSceneOperator(R &r, bool copyBoxes) {
 }
 
 template <class R> void oop_switchSceneClearBoxes(R r) {
-	debug(kDebugOpcodes, "Game::oop_switchSceneClearBoxes()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_switchSceneClearBoxes()");
 	switchSceneOperator(r, false);
 }
 
 template <class R> void oop_switchSceneCopyBoxes(R r) {
-	debug(kDebugOpcodes, "Game::oop_switchSceneCopyBoxes()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_switchSceneCopyBoxes()");
 	switchSceneOperator(r, true);
 }

@@ -70,6 +70,7 @@ private:
 	bool operators(int end, Pending *s);
 	bool entry(const ScriptCode::Entry &e, const char *layout);
 	bool finish(ScriptCode &code);
+	static bool buildSteps(ScriptCode &code);
 	bool operands(const char *layout);
 	bool operand(char kind);
 	bool word(int16_t *v);
@@ -355,6 +356,50 @@ bool ScriptDecoder::finish(ScriptCode &code) {
 	code._statementsCount = count;
 	code._namesCount = _names.count();
 	code._names = _names.take();
+	return buildSteps(code);
+}
+
+bool ScriptDecoder::buildSteps(ScriptCode &code) {
+	const ScriptCode::Statement *statements = code._statements;
+	const int count = code._statementsCount;
+	int n = 1;
+	for (int i = 0; i < count; ++i) {
+		const ScriptCode::Statement &s = statements[i];
+		n += 1 + int(s.end - s.conditions) + s.stops;
+	}
+	ScriptCode::Step *steps = (ScriptCode::Step *)calloc(n, sizeof(*steps));
+	if (!steps) {
+		return false;
+	}
+	ScriptCode::Step *p = steps;
+	for (int i = 0; i < count; ++i) {
+		const ScriptCode::Statement &s = statements[i];
+		ScriptCode::Step *conditions = p;
+		for (const ScriptCode::Entry *e = s.conditions; e != s.operators; ++e, ++p) {
+			*p = {conditionStepKind(e->inlined), false, s.next, i, e->operands, {nullptr}, nullptr};
+			p->condition = e->condition;
+		}
+		for (const ScriptCode::Entry *e = s.operators; e != s.end; ++e, ++p) {
+			*p = {operatorStepKind(e->inlined), false, s.next, i, e->operands, {nullptr}, nullptr};
+			p->op = e->op;
+		}
+		if (s.stops) {
+			*p++ = {kStepStop, false, s.next, i, nullptr, {nullptr}, nullptr};
+		}
+		// A condition that does not hold goes on after the stop step.
+		for (ScriptCode::Step *c = conditions; c != conditions + (s.operators - s.conditions); ++c) {
+			c->fail = p;
+		}
+		if (s.last) {
+			*p++ = {kStepEnd, s.badNext, s.next, i, nullptr, {nullptr}, nullptr};
+		}
+	}
+	if (count == 0) {
+		*p++ = {kStepResume, false, 0, -1, nullptr, {nullptr}, nullptr};
+	} else if (!statements[count - 1].last) {
+		*p++ = {kStepResume, false, statements[count - 1].next, count - 1, nullptr, {nullptr}, nullptr};
+	}
+	code._steps = steps;
 	return true;
 }
 
@@ -365,10 +410,12 @@ ScriptCode::~ScriptCode() {
 void ScriptCode::clear() {
 	free(_statements);
 	free(_entries);
+	free(_steps);
 	free(_words);
 	free(_names);
 	_statements = nullptr;
 	_entries = nullptr;
+	_steps = nullptr;
 	_words = nullptr;
 	_names = nullptr;
 	_source = nullptr;

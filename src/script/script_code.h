@@ -25,7 +25,8 @@
 #include <cstdint>
 #include <cstring>
 
-class DecodedOperands;
+template <bool kQuiet> class DecodedReader;
+typedef DecodedReader<false> DecodedOperands;
 class Game;
 
 typedef bool (*DecodedCondition)(DecodedOperands r);
@@ -56,6 +57,28 @@ public:
 		bool last;       // either of the two: the walk ends after it
 	};
 
+	// The same statements as one list of steps, which the walk that runs
+	// with every debug channel off goes along, each step naming the next
+	// one: a statement's conditions, its operators, then a stop step when
+	// its operators end with opcode 100 and an end step when it is the last;
+	// a resume step follows the last decoded statement when the byte code
+	// goes on from there. kind says what a step does (script/opcodes.h).
+	// Each step knows its statement's number and next offset, which the
+	// walk stores in Game where an opcode or the end of the walk may read
+	// them.
+	struct Step {
+		uint8_t kind;
+		bool badNext;  // end step: the script ends with the message of a bad next offset
+		int16_t next;  // the statement's next offset
+		int statement; // the statement's number; -1 for the resume step of a script of none
+		const int16_t *operands;
+		union {
+			DecodedCondition condition;
+			DecodedOperator op;
+		};
+		const Step *fail; // condition step: where the walk goes when it does not hold
+	};
+
 	// Why decoding stopped at the resume statement.
 	enum Stop {
 		kStopNone,             // every statement of the chain is decoded
@@ -81,6 +104,8 @@ public:
 
 	const Statement *statements() const { return _statements; }
 	int statementsCount() const { return _statementsCount; }
+	// Null when decoding ran out of memory.
+	const Step *steps() const { return _steps; }
 	// The statement at which the byte-code reader takes over, and its
 	// offset; -1 when the decoded statements are the whole script.
 	int resumeStatement() const { return _resumeStatement; }
@@ -93,11 +118,15 @@ public:
 	int stopOffset() const { return _stopOffset; }
 
 	// The scene object whose name is in slot, as Game::findObjectByName
-	// finds it, with its debug message; looked up once per pass.
-	int objectNamed(const Game &g, int slot, uint32_t pass) {
+	// finds it, with its debug message but when kQuiet (every channel is
+	// off); looked up once per pass.
+	template <bool kQuiet> int objectNamed(const Game &g, int slot, uint32_t pass) {
 		Name &n = _names[slot];
-		debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d",
-			  int(strnlen((const char *)_source + n.offset, n.len)), (const char *)_source + n.offset, n.len);
+		if (!kQuiet) {
+			debug(kDebugGame, "Game::findObjectByName() name = '%.*s' len = %d",
+				  int(strnlen((const char *)_source + n.offset, n.len)), (const char *)_source + n.offset,
+				  n.len);
+		}
 		if (n.pass != pass) {
 			lookUp(g, n, pass);
 		}
@@ -124,6 +153,7 @@ private:
 	Statement *_statements = nullptr;
 	int _statementsCount = 0;
 	Entry *_entries = nullptr;
+	Step *_steps = nullptr;
 	int16_t *_words = nullptr;
 	Name *_names = nullptr;
 	int _namesCount = 0;

@@ -11,14 +11,14 @@
 // An index outside the table names no variable: the comparison is read and
 // the test is false.
 template <class R> bool cop_testVar(R r) {
-	debug(kDebugOpcodes, "Game::cop_testVar()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testVar()");
 	const int16_t var = r.word();
 	const bool known = var >= 0 && var < NUM_VARS;
 	return testExpr(r, known ? r.g._varsTable[var] : int16_t(0)) && known;
 }
 
 template <class R> bool cop_testObjectVar(R r) {
-	debug(kDebugOpcodes, "Game::cop_testObjectVar()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::cop_testObjectVar()");
 	const int16_t var = r.word();
 	const int i = r.object();
 	if (i == -1) {
@@ -29,14 +29,14 @@ template <class R> bool cop_testObjectVar(R r) {
 }
 
 template <class R> void oop_evalVar(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalVar()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalVar()");
 	const int16_t var = r.word();
 	KV_CHECK(var >= 0 && var < NUM_VARS);
 	evalExpr(r, &r.g._varsTable[var]);
 }
 
 template <class R> void oop_getSceneNumberInVar(R r) {
-	debug(kDebugOpcodes, "Game::oop_getSceneNumberInVar()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_getSceneNumberInVar()");
 	const int16_t var = r.word();
 	KV_CHECK(var >= 0 && var < NUM_VARS);
 	if (!r.overrun()) {
@@ -45,7 +45,7 @@ template <class R> void oop_getSceneNumberInVar(R r) {
 }
 
 template <class R> void oop_evalObjectVar(R r) {
-	debug(kDebugOpcodes, "Game::oop_evalObjectVar()");
+	KV_OPCODE_DEBUG(kDebugOpcodes, "Game::oop_evalObjectVar()");
 	const int16_t var = r.word();
 	const int i = r.object();
 	if (i == -1) {
