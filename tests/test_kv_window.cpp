@@ -324,8 +324,7 @@ TEST(KvWindow, AltReturnFillsTheScreenAndComesBack) {
 	holdKey(kv, "Right");
 	kv.xdotool("key --window " + kv.window() + " alt+Return");
 	EXPECT_EQ(kv.waitForSize("640x480", 5000), "640x480") << "the window did not come back";
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	EXPECT_EQ(differingBytes(screenshot(display, kv, dir), yard), 0u)
+	EXPECT_EQ(differingBytes(waitForPicture(display, kv, dir, yard), yard), 0u)
 		<< "after Alt+Return the window differs from kvtool render's frame";
 	holdKey(kv, "w");
 	EXPECT_EQ(kv.size(), "640x480");

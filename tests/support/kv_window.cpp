@@ -51,6 +51,19 @@ void expectCaption(const XvfbDisplay &display, const KvInWindow &kv, const char 
 
 // The window's picture once it is neither blank nor `before`; `before`
 // itself when nothing else appears within a few seconds.
+std::vector<unsigned char> waitForPicture(const XvfbDisplay &display, const KvInWindow &kv,
+										  const TempDir &dir, const std::vector<unsigned char> &wanted) {
+	std::vector<unsigned char> seen;
+	for (int attempt = 0; attempt < 50; ++attempt) {
+		seen = screenshot(display, kv, dir);
+		if (seen == wanted) {
+			break;
+		}
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	return seen;
+}
+
 std::vector<unsigned char> waitForPictureOtherThan(const XvfbDisplay &display, const KvInWindow &kv,
 												   const TempDir &dir,
 												   const std::vector<unsigned char> &before) {

@@ -189,6 +189,11 @@ void holdKey(const KvInWindow &kv, const char *key);
 // The window's caption as xprop and xdotool read it.
 void expectCaption(const XvfbDisplay &display, const KvInWindow &kv, const char *caption);
 
+// The window's picture once it equals `wanted`, or the last one seen when it
+// does not within a few seconds (a busy machine may present a frame late).
+std::vector<unsigned char> waitForPicture(const XvfbDisplay &display, const KvInWindow &kv,
+										  const TempDir &dir, const std::vector<unsigned char> &wanted);
+
 // The window's picture once it is neither blank nor `before`; `before`
 // itself when nothing else appears within a few seconds.
 std::vector<unsigned char> waitForPictureOtherThan(const XvfbDisplay &display, const KvInWindow &kv,
