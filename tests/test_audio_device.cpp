@@ -5,7 +5,9 @@
 // or as SDL itself converts it for a device at another rate. SDL converts
 // the stream as the format the device was opened with: on a big-endian
 // machine, a device opened little-endian turns the mixer's samples into
-// noise.
+// noise. The player's volumes scale each channel before it joins the mix:
+// at 100 % the file is the same to the bit, at 50 % each channel's samples
+// are halved.
 
 #include "audio/mixer.h"
 #include "common/file.h"
@@ -48,10 +50,16 @@ int16_t saturate(int v) {
 	return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
 
+// A channel's sample at the player's volume, as the mixer scales it.
+int atVolume(int sample, int percent) {
+	return percent == 100 ? sample : (sample * (percent * 256 / 100)) >> 8;
+}
+
 // Child process: plays the two sounds and the music on the SDL platform with
-// the disk driver writing to output; returns 0 when all went as expected.
+// the disk driver writing to output, at the player's volume (percent, music
+// and sounds alike); returns 0 when all went as expected.
 int recordThroughDevice(const std::string &output, const std::string &pathA, const std::string &pathB,
-						const std::string &pathMusic) {
+						const std::string &pathMusic, int percent) {
 	setenv("SDL_AUDIODRIVER", "disk", 1);
 	setenv("SDL_VIDEODRIVER", "dummy", 1);
 	setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
@@ -61,6 +69,7 @@ int recordThroughDevice(const std::string &output, const std::string &pathA, con
 	{
 		Mixer mixer(stub);
 		mixer.openAudio();
+		mixer.setVolumes(percent, percent);
 		if (stub->getOutputRate() != 22050) {
 			fprintf(stderr, "output rate %d\n", stub->getOutputRate());
 			rc = 1;
@@ -125,7 +134,10 @@ int mixError(const std::vector<int16_t> &recorded, const std::vector<int16_t> &e
 	return best;
 }
 
-TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
+class AudioDeviceAtVolume : public testing::TestWithParam<int> {};
+
+TEST_P(AudioDeviceAtVolume, DiskDriverRecordsTheExactMix) {
+	const int percent = GetParam();
 	ASSERT_EQ(system("command -v oggenc >/dev/null && command -v oggdec >/dev/null"), 0)
 		<< "oggenc and oggdec are missing: install vorbis-tools";
 	TempDir dir;
@@ -167,12 +179,13 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 		for (int c = 0; c < 2; ++c) {
 			int v = 0;
 			if (i / 2 < bytesA.size()) {
-				v = saturate(v + (bytesA[i / 2] - 128) * 256);
+				v = saturate(v + atVolume((bytesA[i / 2] - 128) * 256, percent));
 			}
 			if (i < samplesB.size() / 2) {
-				v = saturate(v + samplesB[2 * i + c]);
+				v = saturate(v + atVolume(samplesB[2 * i + c], percent));
 			}
-			expected.push_back(saturate(v + ((musicDecoded[(2 * i + c) % musicDecoded.size()] * 192) >> 8)));
+			const int musicSample = (musicDecoded[(2 * i + c) % musicDecoded.size()] * 192) >> 8;
+			expected.push_back(saturate(v + atVolume(musicSample, percent)));
 		}
 	}
 
@@ -182,7 +195,7 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 	if (child == 0) {
 		// SDL keeps a few allocations until the process ends: the child ends
 		// with _exit, out of the leak checker's way.
-		_exit(recordThroughDevice(output, pathA, pathB, dir.path() + "/m.ogg"));
+		_exit(recordThroughDevice(output, pathA, pathB, dir.path() + "/m.ogg", percent));
 	}
 	int status = 0;
 	ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -201,5 +214,10 @@ TEST(AudioDevice, DiskDriverRecordsTheExactMix) {
 	const int err = mixError(recorded, expected, 2, 0.005);
 	EXPECT_LE(err, 2) << "neither the exact mix nor its 44100 Hz conversion";
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, AudioDeviceAtVolume, testing::Values(100, 50),
+						 [](const testing::TestParamInfo<int> &info) {
+							 return "percent" + std::to_string(info.param);
+						 });
 
 } // namespace
