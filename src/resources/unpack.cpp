@@ -227,6 +227,7 @@ template <bool kWrite> struct BlockDecoder {
 
 	BlockEnd run();
 	BlockEnd runFast();
+	template <bool kRoomy> BlockEnd runTokens(size_t n);
 	bool runCheckedToken();
 };
 
@@ -263,115 +264,143 @@ static inline void copy8(uint8_t *d, const uint8_t *s) {
 	memcpy(d, s, 8);
 }
 
-// Tokens decoded while both margins hold. Returns kBlockGoesOn when the
-// margins run out with the block still going on.
+// Tokens decoded while the input margin holds. Returns kBlockGoesOn when it
+// runs out with the block still going on.
 //
 // The margins are tested once for a batch of tokens, as many as surely
 // start inside them (each reads and writes at most so much), not before
-// every token. A token's flag bits are taken at once when the control word
-// holds them all; one that runs over into the next control word takes them
-// a bit at a time.
+// every token. Near the end of the output, where a token may not fit, the
+// batch is bounded by the input alone and each token's output is checked
+// and copied exactly (the last bytes of every chunk of a picture).
 template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 	for (;;) {
 		const ptrdiff_t inLeft = end - in;
-		const size_t outLeft = dstLen - out;
-		if (inLeft < kFastInputMargin || outLeft < kFastOutputMargin) {
+		if (inLeft < kFastInputMargin) {
 			return kBlockGoesOn;
 		}
 		const size_t byInput = size_t(inLeft - kFastInputMargin) / kMostTokenInput;
-		const size_t byOutput = (outLeft - kFastOutputMargin) / kMostTokenOutput;
-		for (size_t n = (byInput < byOutput ? byInput : byOutput) + 1; n != 0; --n) {
-			const uint32_t c = ctrl;
-			if (c & 1) {
-				ctrl = c >> 1;
-				if (ctrl == 1) {
-					ctrl = le16(in) | 0x10000u;
-					in += 2;
-				}
-				putLiteral(*in++);
-				continue;
-			}
-			size_t dist, len = 0;
-			bool longMatch;
-			if ((c & 2) && c >= 4) { // 0, 1: both bits in this control word
-				ctrl = c >> 2;
-				longMatch = true;
-			} else if (!(c & 2) && c >= 16) { // 0, 0 and the two length bits
-				ctrl = c >> 4;
-				len = 2 + ((c >> 1) & 2) + ((c >> 3) & 1);
-				longMatch = false;
-			} else {
-				fastBit(); // the 0 seen above
-				longMatch = fastBit() != 0;
-				if (!longMatch) {
-					const int b1 = fastBit();
-					const int b2 = fastBit();
-					len = size_t(2 + 2 * b1 + b2);
-				}
-			}
+		const size_t outLeft = dstLen - out;
+		const BlockEnd e = outLeft >= kFastOutputMargin
+							   ? runTokens<true>((byInput < (outLeft - kFastOutputMargin) / kMostTokenOutput
+													  ? byInput
+													  : (outLeft - kFastOutputMargin) / kMostTokenOutput) +
+												 1)
+							   : runTokens<false>(byInput + 1);
+		if (e != kBlockGoesOn) {
+			return e;
+		}
+	}
+}
+
+// n tokens, each starting inside the input margin; kRoomy: and the output's.
+// A token's flag bits are taken at once when the control word holds them
+// all; one that runs over into the next control word takes them a bit at a
+// time.
+template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::runTokens(size_t n) {
+	for (; n != 0; --n) {
+		const uint32_t c = ctrl;
+		if (c & 1) {
+			ctrl = c >> 1;
 			if (ctrl == 1) {
 				ctrl = le16(in) | 0x10000u;
 				in += 2;
 			}
-			if (longMatch) {
-				const uint32_t m = le16(in);
-				in += 2;
-				dist = longMatchDistance(m);
-				len = longMatchLengthCode(m);
-				if (len != 0) {
-					len += 2;
-				} else {
-					const int b = *in++;
-					switch (b) {
-					case 0: return kEndOfStream;
-					case 1: continue; // no-op
-					case 2: return kEndOfBlock;
-					default: len = size_t(b) + 1; break;
-					}
-				}
-			} else {
-				dist = size_t(256 - *in++);
-			}
-			if (dist > out + history) {
-				status = kUnpackBadMatch;
+			if (!kRoomy && out >= dstLen) {
+				status = kUnpackOverflow;
 				return kBlockFailed;
 			}
-			if (!kWrite) {
-				if (out < kCheckedHeadSize) {
-					skipMatch(dist, len);
-				} else {
-					out += len;
-				}
-				continue;
+			putLiteral(*in++);
+			continue;
+		}
+		size_t dist, len = 0;
+		bool longMatch;
+		if ((c & 2) && c >= 4) { // 0, 1: both bits in this control word
+			ctrl = c >> 2;
+			longMatch = true;
+		} else if (!(c & 2) && c >= 16) { // 0, 0 and the two length bits
+			ctrl = c >> 4;
+			len = 2 + ((c >> 1) & 2) + ((c >> 3) & 1);
+			longMatch = false;
+		} else {
+			fastBit(); // the 0 seen above
+			longMatch = fastBit() != 0;
+			if (!longMatch) {
+				const int b1 = fastBit();
+				const int b2 = fastBit();
+				len = size_t(2 + 2 * b1 + b2);
 			}
-			uint8_t *d = dst + out;
-			const uint8_t *src = d - dist;
-			out += len;
-			if (dist >= 16) {
-				// Each step reads only bytes already final.
-				copy16(d, src);
-				for (size_t i = 16; i < len; i += 16) {
-					copy16(d + i, src + i);
-				}
-			} else if (dist >= 8) {
-				copy8(d, src);
-				for (size_t i = 8; i < len; i += 8) {
-					copy8(d + i, src + i);
-				}
-			} else if (dist == 1) {
-				// A run of one byte, eight at a step rather than memset, whose
-				// string instructions are slow on short runs.
-				const uint64_t run = src[0] * 0x0101010101010101ull;
-				for (size_t i = 0; i < len; i += 8) {
-					memcpy(d + i, &run, 8);
-				}
+		}
+		if (ctrl == 1) {
+			ctrl = le16(in) | 0x10000u;
+			in += 2;
+		}
+		if (longMatch) {
+			const uint32_t m = le16(in);
+			in += 2;
+			dist = longMatchDistance(m);
+			len = longMatchLengthCode(m);
+			if (len != 0) {
+				len += 2;
 			} else {
-				for (size_t i = 0; i < len; ++i) {
-					d[i] = src[i]; // a short overlapping run
+				const int b = *in++;
+				switch (b) {
+				case 0: return kEndOfStream;
+				case 1: continue; // no-op
+				case 2: return kEndOfBlock;
+				default: len = size_t(b) + 1; break;
 				}
+			}
+		} else {
+			dist = size_t(256 - *in++);
+		}
+		if (dist > out + history) {
+			status = kUnpackBadMatch;
+			return kBlockFailed;
+		}
+		if (!kRoomy && len > dstLen - out) {
+			status = kUnpackOverflow;
+			return kBlockFailed;
+		}
+		if (!kWrite) {
+			if (out < kCheckedHeadSize) {
+				skipMatch(dist, len);
+			} else {
+				out += len;
+			}
+			continue;
+		}
+		uint8_t *d = dst + out;
+		const uint8_t *src = d - dist;
+		out += len;
+		if (!kRoomy) {
+			for (size_t i = 0; i < len; ++i) {
+				d[i] = src[i]; // exactly the match: the output may end right after it
+			}
+		} else if (dist >= 16) {
+			// Each step reads only bytes already final.
+			copy16(d, src);
+			for (size_t i = 16; i < len; i += 16) {
+				copy16(d + i, src + i);
+			}
+		} else if (dist >= 8) {
+			copy8(d, src);
+			for (size_t i = 8; i < len; i += 8) {
+				copy8(d + i, src + i);
+			}
+		} else if (dist == 1) {
+			// A run of one byte, eight at a step rather than memset, whose
+			// string instructions are slow on short runs.
+			const uint64_t run = src[0] * 0x0101010101010101ull;
+			for (size_t i = 0; i < len; i += 8) {
+				memcpy(d + i, &run, 8);
+			}
+		} else {
+			for (size_t i = 0; i < len; ++i) {
+				d[i] = src[i]; // a short overlapping run
 			}
 		}
 	}
+	return kBlockGoesOn;
 }
 
 // One token near the end of the input or the output, every read and write
