@@ -264,6 +264,12 @@ static inline void copy8(uint8_t *d, const uint8_t *s) {
 	memcpy(d, s, 8);
 }
 
+// Most tokens of a picture are long matches that copy from further back
+// than 16 bytes: their path is laid out straight.
+static inline bool kLikely(bool b) {
+	return __builtin_expect(b, 1);
+}
+
 // Tokens decoded while the input margin holds. Returns kBlockGoesOn when it
 // runs out with the block still going on.
 //
@@ -314,7 +320,7 @@ template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::run
 		}
 		size_t dist, len = 0;
 		bool longMatch;
-		if ((c & 2) && c >= 4) { // 0, 1: both bits in this control word
+		if (kLikely((c & 2) && c >= 4)) { // 0, 1: both bits in this control word
 			ctrl = c >> 2;
 			longMatch = true;
 		} else if (!(c & 2) && c >= 16) { // 0, 0 and the two length bits
@@ -376,7 +382,7 @@ template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::run
 			for (size_t i = 0; i < len; ++i) {
 				d[i] = src[i]; // exactly the match: the output may end right after it
 			}
-		} else if (dist >= 16) {
+		} else if (kLikely(dist >= 16)) {
 			// Each step reads only bytes already final.
 			copy16(d, src);
 			for (size_t i = 16; i < len; i += 16) {
