@@ -238,7 +238,6 @@ template <bool kWrite> struct BlockDecoder {
 static const ptrdiff_t kFastInputMargin = 8;
 static const size_t kFastOutputMargin = 256 + 16;
 static const size_t kMostTokenInput = 5;
-static const size_t kMostTokenOutput = 256;
 
 // Inlined into the block loop of decodeStream, where the decoder's state
 // stays in registers: as a call of its own it costs the unpacking a tenth.
@@ -273,11 +272,12 @@ static inline bool kLikely(bool b) {
 // Tokens decoded while the input margin holds. Returns kBlockGoesOn when it
 // runs out with the block still going on.
 //
-// The margins are tested once for a batch of tokens, as many as surely
-// start inside them (each reads and writes at most so much), not before
-// every token. Near the end of the output, where a token may not fit, the
-// batch is bounded by the input alone and each token's output is checked
-// and copied exactly (the last bytes of every chunk of a picture).
+// The input margin is tested once for a batch of tokens, as many as surely
+// start inside it (each reads at most so much), the output margin before
+// each token: a batch bounded by the output too would end every few dozen
+// tokens, at a branch that is guessed wrong. Near the end of the output,
+// where a token may not fit, each token's output is checked and copied
+// exactly (the last bytes of every chunk of a picture).
 template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 	for (;;) {
 		const ptrdiff_t inLeft = end - in;
@@ -285,25 +285,24 @@ template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 			return kBlockGoesOn;
 		}
 		const size_t byInput = size_t(inLeft - kFastInputMargin) / kMostTokenInput;
-		const size_t outLeft = dstLen - out;
-		const BlockEnd e = outLeft >= kFastOutputMargin
-							   ? runTokens<true>((byInput < (outLeft - kFastOutputMargin) / kMostTokenOutput
-													  ? byInput
-													  : (outLeft - kFastOutputMargin) / kMostTokenOutput) +
-												 1)
-							   : runTokens<false>(byInput + 1);
+		const BlockEnd e =
+			dstLen - out >= kFastOutputMargin ? runTokens<true>(byInput + 1) : runTokens<false>(byInput + 1);
 		if (e != kBlockGoesOn) {
 			return e;
 		}
 	}
 }
 
-// n tokens, each starting inside the input margin; kRoomy: and the output's.
+// At most n tokens, each starting inside the input margin; kRoomy: while the
+// output margin holds too.
 // A token's flag bits are taken at once when the control word holds them
 // all; one that runs over into the next control word takes them a bit at a
 // time.
 template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::runTokens(size_t n) {
 	for (; n != 0; --n) {
+		if (kRoomy && dstLen - out < kFastOutputMargin) {
+			return kBlockGoesOn;
+		}
 		const uint32_t c = ctrl;
 		if (c & 1) {
 			ctrl = c >> 1;
