@@ -381,7 +381,9 @@ template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::run
 			for (size_t i = 0; i < len; ++i) {
 				d[i] = src[i]; // exactly the match: the output may end right after it
 			}
-		} else if (kLikely(dist >= 16)) {
+		} else if (kLikely(dist >= 8 && len <= 8)) {
+			copy8(d, src);
+		} else if (dist >= 16) {
 			// Each step reads only bytes already final.
 			copy16(d, src);
 			for (size_t i = 16; i < len; i += 16) {
