@@ -265,7 +265,7 @@ static inline void copy8(uint8_t *d, const uint8_t *s) {
 
 // Most tokens of a picture are long matches that copy from further back
 // than 16 bytes: their path is laid out straight.
-static inline bool kLikely(bool b) {
+static inline bool likely(bool b) {
 	return __builtin_expect(b, 1);
 }
 
@@ -319,7 +319,7 @@ template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::run
 		}
 		size_t dist, len = 0;
 		bool longMatch;
-		if (kLikely((c & 2) && c >= 4)) { // 0, 1: both bits in this control word
+		if (likely((c & 2) && c >= 4)) { // 0, 1: both bits in this control word
 			ctrl = c >> 2;
 			longMatch = true;
 		} else if (!(c & 2) && c >= 16) { // 0, 0 and the two length bits
@@ -381,7 +381,7 @@ template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::run
 			for (size_t i = 0; i < len; ++i) {
 				d[i] = src[i]; // exactly the match: the output may end right after it
 			}
-		} else if (kLikely(dist >= 8 && len <= 8)) {
+		} else if (likely(dist >= 8 && len <= 8)) {
 			copy8(d, src);
 		} else if (dist >= 16) {
 			// Each step reads only bytes already final.
