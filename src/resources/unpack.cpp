@@ -263,8 +263,8 @@ static inline void copy8(uint8_t *d, const uint8_t *s) {
 	memcpy(d, s, 8);
 }
 
-// Most tokens of a picture are long matches that copy from further back
-// than 16 bytes: their path is laid out straight.
+// Most tokens of a picture are long matches of a few bytes from further
+// back than 8: their path is laid out straight.
 static inline bool likely(bool b) {
 	return __builtin_expect(b, 1);
 }
