@@ -312,6 +312,71 @@ TEST(PackedStream, KeepsTheTokensOfABlockInsideIt) {
 
 // A stream stored short counts the units it holds: a started unit counts
 // whole, and never more than the header announces.
+// A destination a little short of what the stream gives: the token that
+// does not fit is refused whole, every byte before it is right, and nothing
+// is written past the destination, however far from its end the stream's
+// last tokens lie (the last 272 bytes are unpacked with each token's room
+// checked).
+TEST(PackedStream, StopsAtTheTokenThatDoesNotFit) {
+	const Bytes data = makeRawSprite(makePicture(160, 120, kPictureScene, 3));
+	const Bytes s = packData(data);
+	for (const size_t shortBy : {1, 2, 3, 7, 16, 100, 255, 256, 257, 271, 272, 273, 1000}) {
+		const size_t dstLen = data.size() - shortBy;
+		std::vector<uint8_t> out(dstLen + 300, 0xEE);
+		const UnpackResult r = unpackStream(s.data(), s.size(), out.data(), dstLen, 0, kChecksumCount);
+		EXPECT_EQ(r.status, kUnpackOverflow) << shortBy;
+		EXPECT_LE(r.written, dstLen) << shortBy;
+		EXPECT_GT(r.written + 256, dstLen) << shortBy;
+		EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(r.written), data.begin())) << shortBy;
+		EXPECT_EQ(std::count(out.begin() + long(dstLen), out.end(), 0xEE), 300) << shortBy;
+	}
+}
+
+// The checksum computed of a block is the one of the format, for blocks of
+// any number of words (sixteen apart the words are rotated alike, which the
+// decoder uses) and stored short at any byte, odd ones too: it is read from
+// the report of a stored checksum that differs from it.
+TEST(PackedStream, ComputesTheChecksumOfAnyBlockAsTheFormatSays) {
+	uint32_t seed = 99;
+	const auto rnd = [&seed]() {
+		seed = seed * 1103515245u + 12345u;
+		return uint8_t(seed >> 16);
+	};
+	for (const uint32_t units : {1u, 2u, 3u, 5u, 17u, 100u, 255u, 256u}) {
+		const size_t blockBytes = size_t(units) * 16;
+		Bytes stream;
+		ByteWriter w;
+		w.u32(0).u32(units);
+		stream = w.take();
+		for (size_t i = 0; i < blockBytes; ++i) {
+			stream.push_back(rnd());
+		}
+		for (const size_t lost : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(17), blockBytes - 4}) {
+			if (lost > blockBytes - 4) {
+				continue;
+			}
+			const size_t stored = blockBytes - 2 - lost; // bytes after the checksum
+			Bytes zeroed(stream.begin(), stream.end());
+			std::fill(zeroed.end() - long(lost), zeroed.end(), 0);
+			const uint16_t expected = checksum(zeroed, 8 + 2, blockBytes / 2 - 1);
+			const uint16_t written = uint16_t(stream[8] | (stream[9] << 8));
+			char report[96];
+			snprintf(report, sizeof(report), "ERROR: Invalid checksum, expected 0x%X got 0x%X\n!\n", written,
+					 expected);
+			uint8_t dst[1];
+			testing::internal::CaptureStderr();
+			const UnpackResult r =
+				unpackStream(stream.data(), 8 + 2 + stored, dst, sizeof(dst), 0, kChecksumReport);
+			const std::string said = testing::internal::GetCapturedStderr();
+			if (written == expected) {
+				EXPECT_EQ(r.badChecksums, 0) << units << " units, " << lost << " lost";
+			} else {
+				EXPECT_EQ(said, report) << units << " units, " << lost << " lost";
+			}
+		}
+	}
+}
+
 TEST(PackedStream, HeldUnitsAreThoseStored) {
 	const PackedStreamHeader hdr{0, 10};
 	const struct {

@@ -71,25 +71,39 @@ static inline uint16_t rotateRight(uint16_t v, int n) {
 
 // A block's checksum: a 16-bit rotate right by one, then exclusive or, for
 // each little-endian word after the stored checksum. Both steps distribute
-// over exclusive or, so four words at a time fold into one rotation of the
-// sum by four and words rotated by three, two, one and none: fewer steps
-// that wait on the one before. Of a block stored short (stored bytes of its
+// over exclusive or, so the checksum of n words is the exclusive or of each
+// word j rotated by n - 1 - j; a rotation by 16 is none, so words sixteen
+// apart are rotated alike. The words are therefore folded into sixteen
+// columns by exclusive or alone, eight bytes at a step, and each column
+// rotated once at the end. Of a block stored short (stored bytes of its
 // words there) the missing bytes count as zeros.
+static const size_t kChecksumColumns = 16;
+
 static uint16_t blockChecksum(const uint8_t *p, size_t stored, uint32_t words) {
-	uint16_t c = 0;
-	const uint32_t whole = stored / 2 < words ? uint32_t(stored / 2) : words;
-	uint32_t i = 0;
-	for (; i + 4 <= whole; i += 4) {
-		const uint8_t *q = p + 2 * i;
-		const uint16_t four = uint16_t(rotateRight(le16(q), 3) ^ rotateRight(le16(q + 2), 2) ^
-									   rotateRight(le16(q + 4), 1) ^ le16(q + 6));
-		c = uint16_t(rotateRight(c, 4) ^ four);
+	const size_t whole = stored / 2 < words ? stored / 2 : words;
+	uint64_t fold[kChecksumColumns / 4] = {0, 0, 0, 0};
+	size_t i = 0;
+	for (; i + kChecksumColumns <= whole; i += kChecksumColumns) {
+		for (size_t k = 0; k < kChecksumColumns / 4; ++k) {
+			uint64_t v;
+			memcpy(&v, p + 2 * i + 8 * k, 8);
+			fold[k] ^= v; // bytes stay where they lie, whatever the byte order
+		}
 	}
+	uint8_t bytes[2 * kChecksumColumns];
+	memcpy(bytes, fold, sizeof(bytes));
 	for (; i < whole; ++i) {
-		c = uint16_t(rotateRight(c, 1) ^ le16(p + 2 * i));
+		bytes[2 * (i % kChecksumColumns)] ^= p[2 * i];
+		bytes[2 * (i % kChecksumColumns) + 1] ^= p[2 * i + 1];
 	}
-	for (; i < words; ++i) {
-		c = uint16_t(rotateRight(c, 1) ^ (2 * size_t(i) < stored ? p[2 * i] : 0));
+	uint16_t c = 0;
+	for (size_t k = 0; k < kChecksumColumns; ++k) {
+		const int turn = int((words - 1 - k) % kChecksumColumns);
+		c ^= rotateRight(le16(bytes + 2 * k), turn);
+	}
+	if (whole < words && 2 * whole < stored) {
+		// the one stored byte of a word cut in two, its high byte missing
+		c ^= rotateRight(p[2 * whole], int((words - 1 - whole) % kChecksumColumns));
 	}
 	return c;
 }
@@ -213,6 +227,7 @@ template <bool kWrite> struct BlockDecoder {
 
 	BlockEnd run();
 	BlockEnd runFast();
+	template <bool kRoomy> BlockEnd runTokens(size_t n);
 	bool runCheckedToken();
 };
 
@@ -222,6 +237,7 @@ template <bool kWrite> struct BlockDecoder {
 // needs no bounds test per byte.
 static const ptrdiff_t kFastInputMargin = 8;
 static const size_t kFastOutputMargin = 256 + 16;
+static const size_t kMostTokenInput = 5;
 
 // Inlined into the block loop of decodeStream, where the decoder's state
 // stays in registers: as a call of its own it costs the unpacking a tenth.
@@ -240,17 +256,91 @@ template <bool kWrite> __attribute__((always_inline)) inline BlockEnd BlockDecod
 	}
 }
 
-// Tokens decoded while both margins hold. Returns kBlockGoesOn when the
-// margins run out with the block still going on.
+static inline void copy16(uint8_t *d, const uint8_t *s) {
+	memcpy(d, s, 16);
+}
+static inline void copy8(uint8_t *d, const uint8_t *s) {
+	memcpy(d, s, 8);
+}
+
+// Most tokens of a picture are long matches of a few bytes from further
+// back than 8: their path is laid out straight.
+static inline bool likely(bool b) {
+	return __builtin_expect(b, 1);
+}
+
+// Tokens decoded while the input margin holds. Returns kBlockGoesOn when it
+// runs out with the block still going on.
+//
+// The input margin is tested once for a batch of tokens, as many as surely
+// start inside it (each reads at most so much), the output margin before
+// each token: a batch bounded by the output too would end every few dozen
+// tokens, at a branch that is guessed wrong. Near the end of the output,
+// where a token may not fit, each token's output is checked and copied
+// exactly (the last bytes of every chunk of a picture).
 template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
-	while (end - in >= kFastInputMargin && dstLen - out >= kFastOutputMargin) {
-		if (fastBit()) {
+	for (;;) {
+		const ptrdiff_t inLeft = end - in;
+		if (inLeft < kFastInputMargin) {
+			return kBlockGoesOn;
+		}
+		const size_t byInput = size_t(inLeft - kFastInputMargin) / kMostTokenInput;
+		const BlockEnd e =
+			dstLen - out >= kFastOutputMargin ? runTokens<true>(byInput + 1) : runTokens<false>(byInput + 1);
+		if (e != kBlockGoesOn) {
+			return e;
+		}
+	}
+}
+
+// At most n tokens, each starting inside the input margin; kRoomy: while the
+// output margin holds too.
+// A token's flag bits are taken at once when the control word holds them
+// all; one that runs over into the next control word takes them a bit at a
+// time.
+template <bool kWrite> template <bool kRoomy> BlockEnd BlockDecoder<kWrite>::runTokens(size_t n) {
+	for (; n != 0; --n) {
+		if (kRoomy && dstLen - out < kFastOutputMargin) {
+			return kBlockGoesOn;
+		}
+		const uint32_t c = ctrl;
+		if (c & 1) {
+			ctrl = c >> 1;
+			if (ctrl == 1) {
+				ctrl = le16(in) | 0x10000u;
+				in += 2;
+			}
+			if (!kRoomy && out >= dstLen) {
+				status = kUnpackOverflow;
+				return kBlockFailed;
+			}
 			putLiteral(*in++);
 			continue;
 		}
-		size_t dist, len;
-		if (fastBit()) {
-			const uint32_t m = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
+		size_t dist, len = 0;
+		bool longMatch;
+		if (likely((c & 2) && c >= 4)) { // 0, 1: both bits in this control word
+			ctrl = c >> 2;
+			longMatch = true;
+		} else if (!(c & 2) && c >= 16) { // 0, 0 and the two length bits
+			ctrl = c >> 4;
+			len = 2 + ((c >> 1) & 2) + ((c >> 3) & 1);
+			longMatch = false;
+		} else {
+			fastBit(); // the 0 seen above
+			longMatch = fastBit() != 0;
+			if (!longMatch) {
+				const int b1 = fastBit();
+				const int b2 = fastBit();
+				len = size_t(2 + 2 * b1 + b2);
+			}
+		}
+		if (ctrl == 1) {
+			ctrl = le16(in) | 0x10000u;
+			in += 2;
+		}
+		if (longMatch) {
+			const uint32_t m = le16(in);
 			in += 2;
 			dist = longMatchDistance(m);
 			len = longMatchLengthCode(m);
@@ -266,29 +356,43 @@ template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 				}
 			}
 		} else {
-			const int b1 = fastBit();
-			const int b2 = fastBit();
 			dist = size_t(256 - *in++);
-			len = size_t(2 + 2 * b1 + b2);
 		}
 		if (dist > out + history) {
 			status = kUnpackBadMatch;
 			return kBlockFailed;
 		}
+		if (!kRoomy && len > dstLen - out) {
+			status = kUnpackOverflow;
+			return kBlockFailed;
+		}
 		if (!kWrite) {
-			skipMatch(dist, len);
+			if (out < kCheckedHeadSize) {
+				skipMatch(dist, len);
+			} else {
+				out += len;
+			}
 			continue;
 		}
 		uint8_t *d = dst + out;
 		const uint8_t *src = d - dist;
-		if (dist >= 16) {
+		out += len;
+		if (!kRoomy) {
+			for (size_t i = 0; i < len; ++i) {
+				d[i] = src[i]; // exactly the match: the output may end right after it
+			}
+		} else if (likely(dist >= 8 && len <= 8)) {
+			copy8(d, src);
+		} else if (dist >= 16) {
 			// Each step reads only bytes already final.
-			for (size_t i = 0; i < len; i += 16) {
-				memcpy(d + i, src + i, 16);
+			copy16(d, src);
+			for (size_t i = 16; i < len; i += 16) {
+				copy16(d + i, src + i);
 			}
 		} else if (dist >= 8) {
-			for (size_t i = 0; i < len; i += 8) {
-				memcpy(d + i, src + i, 8);
+			copy8(d, src);
+			for (size_t i = 8; i < len; i += 8) {
+				copy8(d + i, src + i);
 			}
 		} else if (dist == 1) {
 			// A run of one byte, eight at a step rather than memset, whose
@@ -302,7 +406,6 @@ template <bool kWrite> BlockEnd BlockDecoder<kWrite>::runFast() {
 				d[i] = src[i]; // a short overlapping run
 			}
 		}
-		out += len;
 	}
 	return kBlockGoesOn;
 }
