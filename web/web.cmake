@@ -80,7 +80,7 @@ set_target_properties(kv PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KV_WEB
 set(KV_WEB_LINK_FLAGS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sMODULARIZE=0 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,UTF8ToString,allocateUTF8]"
-  "-sEXPORTED_FUNCTIONS=[_main,_free,_kv_web_state,_kv_web_decode_ogg]")
+  "-sEXPORTED_FUNCTIONS=[_main,_free,_kv_web_state,_kv_web_autosave,_kv_web_decode_ogg]")
 if(KV_WEB_SAMPLE_DIR)
   # SHELL: keeps CMake from merging the repeated option.
   list(APPEND KV_WEB_LINK_FLAGS "SHELL:--preload-file ${KV_WEB_SAMPLE_DIR}/DATA@/sample/DATA"
