@@ -132,18 +132,47 @@
 		ev.target.value = '';
 		await syncSaves();
 	});
-	// A player who leaves the page (closes it, reloads it, or turns to another
-	// tab or app, after which a phone may end it unasked) gets the autosave
-	// that quitting makes on the desktop. Browsers give a page that closes no
-	// time to finish the copy into IndexedDB: the autosave reaches it surely
-	// when the page is only hidden, and otherwise as far as the browser lets it.
-	function leaving() {
-		if (!saveDir) return;
+	// Files of the save folder into IndexedDB in one transaction issued now,
+	// without the round trips of a whole sync (which reads what IndexedDB
+	// holds first): a closing page has no time for them, and a transaction
+	// left to commit by itself is dropped with the page; one told to commit
+	// now is kept.
+	function storeAtOnce(names) {
+		const db = IDBFS.dbs[SAVE_ROOT];
+		if (!db) return;
+		const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+		const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+		for (const path of [saveDir, ...names.map((n) => saveDir + '/' + n)]) {
+			if (!FS.analyzePath(path).exists) continue;
+			IDBFS.loadLocalEntry(path, (err, entry) => err || IDBFS.storeRemoteEntry(store, path, entry, () => {}));
+		}
+		if (tx.commit) tx.commit();
+	}
+
+	// The engine's saves end with fsync, which in this build waits for a whole
+	// copy of the mount into IndexedDB: inside the game's loop that makes a
+	// save durable at once, but called from the page, outside the loop, the
+	// save must not wait. For that moment the mount has no copy to make (the
+	// wait ends at once), and storeAtOnce stores the files.
+	function autosaveNow() {
+		const syncfs = IDBFS.syncfs;
+		IDBFS.syncfs = undefined;
 		try {
-			if (!hasEnded) Module._kv_web_autosave();
+			Module._kv_web_autosave();
 		} catch (e) {
 			// a game that stopped on a fatal check has nothing to save
+		} finally {
+			IDBFS.syncfs = syncfs;
 		}
+	}
+
+	// A player who leaves the page (closes it, reloads it, or turns to another
+	// tab or app, after which a phone may end it unasked) gets the autosave
+	// that quitting makes on the desktop, stored at once.
+	function leaving() {
+		if (!saveDir) return;
+		if (!hasEnded) autosaveNow();
+		storeAtOnce(['kavelto.auto', 'kavelto.auto.png']);
 		syncSaves();
 	}
 	window.addEventListener('pagehide', leaving);

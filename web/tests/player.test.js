@@ -125,10 +125,11 @@ test('a save from the menu with its picture, the options and the autosave kept o
 		await page.keyboard.up('ArrowRight');
 		await b.sleep(300);
 		const walked = await b.state(page);
-		await page.reload();
+		// Left for the page without ?play: it offers to continue.
+		await page.goto(server.url);
 		await page.waitForFunction(() => !document.getElementById('play-sample').disabled, { timeout: 20000 });
 		const kept = await page.evaluate(() => kvPage.saveFilesOf('sample'));
-		assert.deepStrictEqual(kept, ['kavelto.001', 'kavelto.001.png', 'kavelto.auto']);
+		assert.deepStrictEqual(kept, ['kavelto.001', 'kavelto.001.png', 'kavelto.auto', 'kavelto.auto.png']);
 		assert.ok((await fileBytes(page, SAVES + 'kavelto.001')).equals(slot), 'the slot changed over the reload');
 		assert.strictEqual((await fileBytes(page, CONF)).toString(), conf);
 		// The page offers them all for download once the game has its folder,
@@ -141,7 +142,7 @@ test('a save from the menu with its picture, the options and the autosave kept o
 		}, 20000);
 		assert.ok(back, 'the autosave did not start where she was: ' + JSON.stringify(await b.state(page)));
 		const links = await page.$$eval('#save-list a', (as) => as.map((a) => a.download));
-		assert.deepStrictEqual(links, ['kavelto.001', 'kavelto.001.png', 'kavelto.auto']);
+		assert.deepStrictEqual(links, ['kavelto.001', 'kavelto.001.png', 'kavelto.auto', 'kavelto.auto.png']);
 	} finally {
 		await context.close();
 	}
