@@ -100,8 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 				 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
 				 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction, g._currentBagObject,
 				 g_platform->presents, g_platform->busyMs, g_platform->presentMs, g_platform->_input.mouseX,
-				 g_platform->_input.mouseY, g_platform->_menuOpen ? "true" : "false", unsigned(g._lastFrameTimeStamp),
-				 diagnosticErrorCount(), diagnosticWarningCount());
+				 g_platform->_input.mouseY, g_platform->_menuOpen ? "true" : "false",
+				 unsigned(g._lastFrameTimeStamp), diagnosticErrorCount(), diagnosticWarningCount());
 	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
 		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
 	}

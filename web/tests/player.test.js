@@ -1,8 +1,8 @@
 // The player's layer on the page: the menu from the page's Menu button drawn
-// over the frozen game and gone again with Escape; a save from the menu with
+// over the frozen game and gone again with Escape, the keyboard's F5 too; a save from the menu with
 // its picture, the options file and the autosave of a player who leaves,
 // all in the browser's storage and found again after a reload, where the
-// autosave starts the game where it was.
+// autosave starts the game where it was; the menu's Quit autosaves too.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -71,6 +71,14 @@ test('the Menu button opens the menu over the frozen game; Escape gives the pict
 		await b.press(page, 'Escape');
 		assert.ok(await menuOpen(page, false), 'Escape did not close the menu');
 		assert.ok((await b.shows(page, [still[1], still[2]], 3000)) >= 0, 'the quay did not come back whole');
+
+		// The keyboard's F5 is the game's, not the browser's reload.
+		const presents = (await b.state(page)).presents;
+		await b.press(page, 'F5');
+		assert.ok(await menuOpen(page, true), 'F5 did not open the menu');
+		assert.ok((await b.state(page)).presents >= presents, 'the page was reloaded');
+		await b.press(page, 'F5');
+		assert.ok(await menuOpen(page, false), 'F5 did not close the menu');
 	} finally {
 		await context.close();
 	}
@@ -143,6 +151,17 @@ test('a save from the menu with its picture, the options and the autosave kept o
 		assert.ok(back, 'the autosave did not start where she was: ' + JSON.stringify(await b.state(page)));
 		const links = await page.$$eval('#save-list a', (as) => as.map((a) => a.download));
 		assert.deepStrictEqual(links, ['kavelto.001', 'kavelto.001.png', 'kavelto.auto', 'kavelto.auto.png']);
+
+		// The menu's Quit, confirmed, autosaves again and ends the game.
+		const mtime = () => page.evaluate((f) => FS.stat(f).mtime.getTime(), SAVES + 'kavelto.auto');
+		const before = await mtime();
+		await b.sleep(1100); // a later second for the file's time
+		await (await menuButton(page)).click();
+		assert.ok(await menuOpen(page, true));
+		await keys(page, ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowUp', 'Enter']);
+		const said = await b.until(() => page.$eval('#messages', (e) => e.textContent), 10000);
+		assert.match(said || '', /The game has ended/);
+		assert.ok((await mtime()) > before, 'Quit did not autosave');
 	} finally {
 		await context.close();
 	}
