@@ -1,9 +1,8 @@
 #!/bin/sh
 # Fetches the Debian source packages of libogg, libvorbis, libpng and zlib
-# into $1/src,
-# with an apt configuration of its own under $1/apt (its own sources list
-# with a deb-src line, its own state and cache folders), so that the
-# machine's apt setup and lists are left as they are. Idempotent: a source
+# into $1/src, with an apt configuration of its own under $1/apt (its own
+# sources list with a deb-src line, its own state and cache folders), so that
+# the machine's apt setup and lists are left as they are. Idempotent: a source
 # tree already unpacked is kept.
 set -e
 top=$(mkdir -p "$1" && cd "$1" && pwd)

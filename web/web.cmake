@@ -1,7 +1,7 @@
 # The browser build (emcc, included by the top CMakeLists.txt when the
 # toolchain is Emscripten's): libogg, libvorbis, zlib and libpng compiled
-# from the Debian source trees under KV_WEB_DEPS_SRC, the engine, and kv as kv.js + kv.wasm
-# with the sample game as preloaded data (kv.data). The page itself (web/)
+# from the Debian source trees under KV_WEB_DEPS_SRC, the engine, and kv as
+# kv.js + kv.wasm with the sample game as preloaded data (kv.data). The page itself (web/)
 # is copied beside them.
 
 set(KV_WEB_DEPS_SRC "" CACHE PATH "Folder holding the unpacked libogg-*, libvorbis-*, zlib-* and libpng1.6-* source trees")
