@@ -236,7 +236,7 @@ clean:
 
 # ---- The browser build ---------------------------------------------------------
 # make web: kv with Debian's emcc into build-web/ (index.html, kv.js, kv.wasm,
-# kv.data: the sample game preloaded), libogg and libvorbis compiled from
+# kv.data: the sample game preloaded), libogg, libvorbis, zlib and libpng compiled from
 # Debian's source packages, fetched by web/fetch-sources.sh with an apt
 # configuration of its own under build-web/deps. The sample and kvtool come
 # from the native build/. web-serve serves build-web/ on 127.0.0.1; web-test

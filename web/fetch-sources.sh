@@ -1,8 +1,8 @@
 #!/bin/sh
-# Fetches the Debian source packages of libogg and libvorbis into $1/src,
-# with an apt configuration of its own under $1/apt (its own sources list
-# with a deb-src line, its own state and cache folders), so that the
-# machine's apt setup and lists are left as they are. Idempotent: a source
+# Fetches the Debian source packages of libogg, libvorbis, libpng and zlib
+# into $1/src, with an apt configuration of its own under $1/apt (its own
+# sources list with a deb-src line, its own state and cache folders), so that
+# the machine's apt setup and lists are left as they are. Idempotent: a source
 # tree already unpacked is kept.
 set -e
 top=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -30,7 +30,7 @@ CONF
 touch "$apt_dir/status"
 export APT_CONFIG="$apt_dir/apt.conf"
 need=""
-for p in libogg libvorbis; do
+for p in libogg libvorbis libpng1.6 zlib; do
 	ls -d "$top/src/$p"-*/ >/dev/null 2>&1 || need="$need $p"
 done
 [ -z "$need" ] && exit 0

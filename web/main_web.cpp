@@ -3,14 +3,21 @@
 //
 // The frame loop stays as it is: the build's ASYNCIFY turns each SDL_Delay
 // into a return to the browser, which draws the canvas and delivers input
-// meanwhile. Besides main the page may call two functions: kv_web_state,
+// meanwhile. Besides main the page may call three functions: kv_web_state,
 // what the game shows (for the page's tests, which play it as the desktop
-// tests do), and kv_web_decode_ogg, the Vorbis decoder's samples of a file.
+// tests do), kv_web_autosave, the autosave on the page's way out, and
+// kv_web_decode_ogg, the Vorbis decoder's samples of a file.
+//
+// The player's layer is the desktop's: the options file under
+// $XDG_CONFIG_HOME (which the page points into the browser's storage), the
+// autosave, --load.
 
 #include "common/util.h"
 #include "game/game.h"
 #include "platform/systemstub_sdl.h"
 #include "shell/options.h"
+#include "ui/options_file.h"
+#include "ui/player_layer.h"
 
 #include <emscripten.h>
 #include <vorbis/vorbisfile.h>
@@ -88,12 +95,13 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 		snprintf(buf, sizeof(buf),
 				 "{\"scene\":\"%s\",\"heroX\":%d,\"gameOver\":%s,\"dialogue\":%d,\"choosing\":%s,"
 				 "\"bagObjects\":%d,\"bagAction\":%d,\"bagObject\":%d,\"presents\":%d,\"busyMs\":%.3f,"
-				 "\"presentMs\":%.3f,\"mouseX\":%d,\"mouseY\":%d,"
+				 "\"presentMs\":%.3f,\"mouseX\":%d,\"mouseY\":%d,\"menu\":%s,\"frameTime\":%u,"
 				 "\"errors\":%d,\"warnings\":%d,\"vars\":[",
 				 scene, heroX, g._gameOver ? "true" : "false", g._dialogueDataState,
 				 choosing ? "true" : "false", g._bagObjectsCount, g._currentBagAction, g._currentBagObject,
 				 g_platform->presents, g_platform->busyMs, g_platform->presentMs, g_platform->_input.mouseX,
-				 g_platform->_input.mouseY, diagnosticErrorCount(), diagnosticWarningCount());
+				 g_platform->_input.mouseY, g_platform->_menuOpen ? "true" : "false",
+				 unsigned(g._lastFrameTimeStamp), diagnosticErrorCount(), diagnosticWarningCount());
 	for (int i = 0; i < kStateVars && n > 0 && n < int(sizeof(buf)); ++i) {
 		n += snprintf(buf + n, sizeof(buf) - size_t(n), "%s%d", i ? "," : "", g._varsTable[i]);
 	}
@@ -101,6 +109,17 @@ EMSCRIPTEN_KEEPALIVE const char *kv_web_state() {
 		snprintf(buf + n, sizeof(buf) - size_t(n), "]}");
 	}
 	return buf;
+}
+
+// The autosave of a player who closes or leaves the page, as the desktop's
+// on quit: the page calls it while the game sleeps, which it does only
+// between two frames (or in the menu, with the game frozen), so the state
+// it writes is whole. Nothing here sleeps. The page then copies the save
+// folder into the browser's storage.
+EMSCRIPTEN_KEEPALIVE void kv_web_autosave() {
+	if (g_game) {
+		g_game->_ui->autosaveOnQuit();
+	}
 }
 
 // Decodes an Ogg Vorbis file to signed 16-bit little-endian samples in out,
@@ -160,8 +179,15 @@ int main(int argc, char *argv[]) {
 		return 0;
 	}
 	g_debugMask = kDebugInfo;
+	// The window's scale and full screen are the page's: it fits the canvas.
+	PlayerOptions player;
+	const std::string optionsPath = optionsFilePath();
+	loadOptionsFile(optionsPath, &player);
 	g_platform = new WebPlatform();
 	Game *g = new Game(g_platform, opts.dataPath, opts.savePath, opts.musicPath);
+	g->_startLoadSlot = opts.loadSlot;
+	g->_ui->useOptions(optionsPath, player);
+	g->_ui->_autosaves = true;
 	// exit, not a return: a main that slept returns to nobody.
 	if (!g->_startupScene) {
 		delete g;

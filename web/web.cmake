@@ -1,18 +1,24 @@
 # The browser build (emcc, included by the top CMakeLists.txt when the
-# toolchain is Emscripten's): libogg and libvorbis compiled from the Debian
-# source trees under KV_WEB_DEPS_SRC, the engine, and kv as kv.js + kv.wasm
-# with the sample game as preloaded data (kv.data). The page itself (web/)
+# toolchain is Emscripten's): libogg, libvorbis, zlib and libpng compiled
+# from the Debian source trees under KV_WEB_DEPS_SRC, the engine, and kv as
+# kv.js + kv.wasm with the sample game as preloaded data (kv.data). The page itself (web/)
 # is copied beside them.
 
-set(KV_WEB_DEPS_SRC "" CACHE PATH "Folder holding the unpacked libogg-* and libvorbis-* source trees")
+set(KV_WEB_DEPS_SRC "" CACHE PATH "Folder holding the unpacked libogg-*, libvorbis-*, zlib-* and libpng1.6-* source trees")
 set(KV_WEB_SAMPLE_DIR "" CACHE PATH "The built sample game (its DATA and MUSIC folders)")
-file(GLOB KV_OGG_DIR LIST_DIRECTORIES true ${KV_WEB_DEPS_SRC}/libogg-*/)
-file(GLOB KV_VORBIS_DIR LIST_DIRECTORIES true ${KV_WEB_DEPS_SRC}/libvorbis-*/)
-list(FILTER KV_OGG_DIR EXCLUDE REGEX "\\.(tar|dsc)")
-list(FILTER KV_VORBIS_DIR EXCLUDE REGEX "\\.(tar|dsc)")
-if(NOT IS_DIRECTORY "${KV_OGG_DIR}" OR NOT IS_DIRECTORY "${KV_VORBIS_DIR}")
-  message(FATAL_ERROR "No libogg and libvorbis sources under '${KV_WEB_DEPS_SRC}' (web/fetch-sources.sh)")
-endif()
+# The unpacked tree of a source package (NAME-VERSION/) in out.
+function(kv_web_source_tree out name)
+  file(GLOB dir LIST_DIRECTORIES true ${KV_WEB_DEPS_SRC}/${name}-*/)
+  list(FILTER dir EXCLUDE REGEX "\\.(tar|dsc)")
+  if(NOT IS_DIRECTORY "${dir}")
+    message(FATAL_ERROR "No ${name} sources under '${KV_WEB_DEPS_SRC}' (web/fetch-sources.sh)")
+  endif()
+  set(${out} ${dir} PARENT_SCOPE)
+endfunction()
+kv_web_source_tree(KV_OGG_DIR libogg)
+kv_web_source_tree(KV_VORBIS_DIR libvorbis)
+kv_web_source_tree(KV_ZLIB_DIR zlib)
+kv_web_source_tree(KV_PNG_DIR libpng1.6)
 
 # What configure would find on wasm32: 16-bit short, 32-bit int, 64-bit long long.
 set(KV_OGG_GENERATED ${CMAKE_BINARY_DIR}/ogg-include)
@@ -37,12 +43,28 @@ target_compile_options(kvvorbis PRIVATE -w)
 set_source_files_properties(${KV_VORBIS_FILES} PROPERTIES COMPILE_OPTIONS
   "-include;${CMAKE_SOURCE_DIR}/web/vorbis_rounding.h")
 
+# zlib without its gz* file functions, and libpng with the configuration it
+# ships for builds without configure (no assembly, no SIMD), for the save
+# pictures.
+set(KV_ZLIB_FILES adler32 compress crc32 deflate inffast inflate inftrees trees uncompr zutil)
+list(TRANSFORM KV_ZLIB_FILES PREPEND ${KV_ZLIB_DIR}/)
+list(TRANSFORM KV_ZLIB_FILES APPEND .c)
+set(KV_PNG_FILES png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio
+  pngwrite pngwtran pngwutil)
+list(TRANSFORM KV_PNG_FILES PREPEND ${KV_PNG_DIR}/)
+list(TRANSFORM KV_PNG_FILES APPEND .c)
+set(KV_PNG_GENERATED ${CMAKE_BINARY_DIR}/png-include)
+configure_file(${KV_PNG_DIR}/scripts/pnglibconf.h.prebuilt ${KV_PNG_GENERATED}/pnglibconf.h COPYONLY)
+add_library(kvpng STATIC ${KV_ZLIB_FILES} ${KV_PNG_FILES})
+target_include_directories(kvpng SYSTEM PUBLIC ${KV_PNG_GENERATED} ${KV_PNG_DIR} ${KV_ZLIB_DIR})
+target_compile_options(kvpng PRIVATE -w)
+
 file(GLOB_RECURSE KV_WEB_ENGINE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(REMOVE_ITEM KV_WEB_ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/systemstub_headless.cpp)
 add_library(kvengine STATIC ${KV_WEB_ENGINE_SOURCES})
 target_include_directories(kvengine PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(kvengine PUBLIC kvvorbis)
+target_link_libraries(kvengine PUBLIC kvvorbis kvpng)
 # The installed sample's place is not used in the browser, but its file
 # needs the two names.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/shell/default_paths.cpp PROPERTIES COMPILE_DEFINITIONS
@@ -58,7 +80,7 @@ set_target_properties(kv PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${KV_WEB
 set(KV_WEB_LINK_FLAGS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sMODULARIZE=0 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,UTF8ToString,allocateUTF8]"
-  "-sEXPORTED_FUNCTIONS=[_main,_free,_kv_web_state,_kv_web_decode_ogg]")
+  "-sEXPORTED_FUNCTIONS=[_main,_free,_kv_web_state,_kv_web_autosave,_kv_web_decode_ogg]")
 if(KV_WEB_SAMPLE_DIR)
   # SHELL: keeps CMake from merging the repeated option.
   list(APPEND KV_WEB_LINK_FLAGS "SHELL:--preload-file ${KV_WEB_SAMPLE_DIR}/DATA@/sample/DATA"

@@ -1,8 +1,9 @@
 // The page around kv.js: the canvas at a whole multiple of 320 x 240, the
 // choice of game (the preloaded sample or the player's own folder, checked
 // before it starts), the on-screen buttons, sound after the first gesture,
-// the engine's messages on the page, and the saves in IndexedDB (/saves),
-// listed for download and taking uploads.
+// the engine's messages on the page, and the saves in IndexedDB (/saves:
+// the slots, their pictures, the autosave, and the options file under
+// /saves/config), listed for download and taking uploads.
 'use strict';
 
 (function () {
@@ -92,10 +93,11 @@
 		});
 		return syncing;
 	}
-	function saveFiles() {
-		if (!saveDir) return [];
+	// The files of a save folder (the game's own by default), unsorted.
+	function saveFiles(dir = saveDir) {
+		if (!dir) return [];
 		try {
-			return FS.readdir(saveDir).filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(saveDir + '/' + n).mode));
+			return FS.readdir(dir).filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(dir + '/' + n).mode));
 		} catch (e) {
 			return [];
 		}
@@ -125,12 +127,56 @@
 			// A plain file name only: nothing outside the save folder.
 			const name = file.name.replace(/[\/\\]/g, '_');
 			FS.writeFile(saveDir + '/' + name, new Uint8Array(await file.arrayBuffer()));
-			say('Uploaded ' + name + ' (load it with L at its slot).', 'note');
+			say('Uploaded ' + name + ' (load it from the menu, or with L at its slot).', 'note');
 		}
 		ev.target.value = '';
 		await syncSaves();
 	});
-	window.addEventListener('pagehide', () => saveDir && syncSaves());
+	// Files of the save folder into IndexedDB in one transaction issued now,
+	// without the round trips of a whole sync (which reads what IndexedDB
+	// holds first): a closing page has no time for them, and a transaction
+	// left to commit by itself is dropped with the page; one told to commit
+	// now is kept.
+	function storeAtOnce(names) {
+		const db = IDBFS.dbs[SAVE_ROOT];
+		if (!db) return;
+		const tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+		const store = tx.objectStore(IDBFS.DB_STORE_NAME);
+		for (const path of [saveDir, ...names.map((n) => saveDir + '/' + n)]) {
+			if (!FS.analyzePath(path).exists) continue;
+			IDBFS.loadLocalEntry(path, (err, entry) => err || IDBFS.storeRemoteEntry(store, path, entry, () => {}));
+		}
+		if (tx.commit) tx.commit();
+	}
+
+	// The engine's saves end with fsync, which in this build waits for a whole
+	// copy of the mount into IndexedDB: inside the game's loop that makes a
+	// save durable at once, but called from the page, outside the loop, the
+	// save must not wait. For that moment the mount has no copy to make (the
+	// wait ends at once), and storeAtOnce stores the files.
+	function autosaveNow() {
+		const syncfs = IDBFS.syncfs;
+		IDBFS.syncfs = undefined;
+		try {
+			Module._kv_web_autosave();
+		} catch (e) {
+			// a game that stopped on a fatal check has nothing to save
+		} finally {
+			IDBFS.syncfs = syncfs;
+		}
+	}
+
+	// A player who leaves the page (closes it, reloads it, or turns to another
+	// tab or app, after which a phone may end it unasked) gets the autosave
+	// that quitting makes on the desktop, stored at once.
+	function leaving() {
+		if (!saveDir) return;
+		if (!hasEnded) autosaveNow();
+		storeAtOnce(['kavelto.auto', 'kavelto.auto.png']);
+		syncSaves();
+	}
+	window.addEventListener('pagehide', leaving);
+	document.addEventListener('visibilitychange', () => document.visibilityState === 'hidden' && leaving());
 
 	// ---- The on-screen buttons send the keys they show.
 	function sendKey(type, button) {
@@ -160,7 +206,7 @@
 
 	// ---- Starting a game.
 	let started = false;
-	function start(dataPath, musicPath, saveName) {
+	function start(dataPath, musicPath, saveName, load) {
 		if (started) return;
 		started = true;
 		saveDir = SAVE_ROOT + '/' + saveName;
@@ -174,9 +220,12 @@
 		canvas.focus();
 		setInterval(syncSaves, 1000);
 		window.kvPage.startedAt = performance.now();
-		callMain(['--datapath=' + dataPath, '--musicpath=' + musicPath, '--savepath=' + saveDir]);
+		const args = ['--datapath=' + dataPath, '--musicpath=' + musicPath, '--savepath=' + saveDir];
+		if (load) args.push('--load=' + load);
+		callMain(args);
 	}
 	$('play-sample').addEventListener('click', () => start('/sample/DATA', '/sample/MUSIC', 'sample'));
+	$('continue-sample').addEventListener('click', () => start('/sample/DATA', '/sample/MUSIC', 'sample', 'auto'));
 
 	// ---- The player's copy: its files, found under a folder named DATA
 	// (any case) and its sibling MUSIC, copied into memory at /copy.
@@ -320,6 +369,8 @@
 			() => {
 				FS.mkdir(SAVE_ROOT);
 				FS.mount(IDBFS, {}, SAVE_ROOT);
+				// The options file (kv/kv.conf) is kept with the saves.
+				ENV.XDG_CONFIG_HOME = SAVE_ROOT + '/config';
 				addRunDependency('saves');
 				FS.syncfs(true, (err) => {
 					if (err) say('The browser keeps no saves here: ' + err, 'warning');
@@ -330,8 +381,12 @@
 		onRuntimeInitialized: () => {
 			$('loading').hidden = true;
 			$('play-sample').disabled = false;
-			if (new URLSearchParams(location.search).get('play') === 'sample') {
-				start('/sample/DATA', '/sample/MUSIC', 'sample');
+			$('continue-sample').hidden = !FS.analyzePath(SAVE_ROOT + '/sample/kavelto.auto').exists;
+			// ?play=sample starts it; &load=auto or &load=N in that save.
+			const query = new URLSearchParams(location.search);
+			const load = query.get('load');
+			if (query.get('play') === 'sample') {
+				start('/sample/DATA', '/sample/MUSIC', 'sample', /^(auto|[1-9][0-9]{0,2})$/.test(load || '') ? load : null);
 			}
 		},
 		// main_web.cpp calls it when the game ends (0) or cannot start (1).
@@ -350,7 +405,8 @@
 		// A direct call: ccall would hand back a promise while the game sleeps.
 		state: () => (started ? JSON.parse(UTF8ToString(Module._kv_web_state())) : {}),
 		flushSaves: () => syncSaves(),
-		saveFiles,
+		saveFiles: () => saveFiles(),
+		saveFilesOf: (game) => saveFiles(SAVE_ROOT + '/' + game).sort(),
 		startedAt: null,
 	};
 })();

@@ -50,8 +50,12 @@ test('a save survives a reload and goes out and in as a file', { timeout: 120000
 		await page.goto(server.url + '?play=sample');
 		await sampleToTheMarket(page);
 		await b.press(page, 's');
-		const names = await b.until(() => page.evaluate(() => kvPage.saveFiles()), 5000);
-		assert.deepStrictEqual(names, ['kavelto.001']);
+		// The save, then its picture beside it.
+		const names = await b.until(async () => {
+			const n = (await page.evaluate(() => kvPage.saveFiles())).sort();
+			return n.length === 2 ? n : null;
+		}, 5000);
+		assert.deepStrictEqual(names, ['kavelto.001', 'kavelto.001.png']);
 		const saved = await fileBytes(page, '/saves/sample/kavelto.001');
 		await page.evaluate(() => kvPage.flushSaves());
 		// The page offers the same bytes for download.
@@ -65,7 +69,9 @@ test('a save survives a reload and goes out and in as a file', { timeout: 120000
 
 		await page.reload();
 		await b.until(async () => (await b.state(page)).presents >= 1, 20000);
-		assert.deepStrictEqual(await page.evaluate(() => kvPage.saveFiles()), ['kavelto.001']);
+		// With the autosave of the page that was left.
+		assert.deepStrictEqual((await page.evaluate(() => kvPage.saveFiles())).sort(),
+			['kavelto.001', 'kavelto.001.png', 'kavelto.auto', 'kavelto.auto.png']);
 		assert.ok((await fileBytes(page, '/saves/sample/kavelto.001')).equals(saved));
 		assert.ok(await b.toTheQuay(page, still[0]));
 		await b.sleep(300);
