@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 Offscreen::~Offscreen() {
 	release();
@@ -236,31 +239,48 @@ void Offscreen::darkenRect(int x, int y, int w, int h) {
 	}
 }
 
+// Looks up two samples, source pixels 0 and 2, stores them at out and
+// returns what changed there: one 64-bit load, compare and store for the
+// pair (out is 8-byte aligned only where the surface's rows are; unaligned
+// access is what memcpy makes of it where that matters).
+template <typename Source, typename Lookup>
+static inline uint64_t samplePair(const Source *src, Lookup lookup, uint32_t *out) {
+	const uint64_t a = lookup(src[0]), b = lookup(src[2]);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+	const uint64_t v = a << 32 | b;
+#else
+	const uint64_t v = b << 32 | a;
+#endif
+	uint64_t old;
+	memcpy(&old, out, 8);
+	memcpy(out, &v, 8);
+	return v ^ old;
+}
+
 // Samples n pixels of a row into surface columns x .. x + n - 1 of out:
 // column x + k takes source pixel 2k through lookup. Each sample is stored,
 // changed or not (a test a pixel costs more than the store), and the tile
 // in tiles (the row's tiles) of a pixel that changed is marked: the row is
-// taken a tile's part at a time, and the part's changes are gathered first.
+// taken a segment (half a tile) at a time, whose changes are gathered
+// first, a pair of pixels at a time.
 template <typename Source, typename Lookup>
 __attribute__((noinline)) static void sampleRow(const Source *__restrict src, Lookup lookup,
 												uint32_t *__restrict out, int x, int n,
 												uint8_t *__restrict tiles) {
 	const int end = x + n;
 	while (x < end) {
-		const int stop = std::min(end, (x / Offscreen::kTileW + 1) * Offscreen::kTileW);
-		uint32_t diff = 0;
-		if (stop - x == Offscreen::kTileW) {
-			// A loop of fixed length, which the compiler unrolls.
-			for (int k = 0; k < Offscreen::kTileW; ++k) {
-				const uint32_t v = lookup(src[2 * k]);
-				diff |= v ^ out[x + k];
-				out[x + k] = v;
+		const int stop = std::min(end, (x / Offscreen::kSegmentW + 1) * Offscreen::kSegmentW);
+		uint32_t *o = out + x;
+		uint64_t diff = 0;
+		if (stop - x == Offscreen::kSegmentW) {
+			for (int k = 0; k < Offscreen::kSegmentW; k += 2) {
+				diff |= samplePair(src + 2 * k, lookup, o + k);
 			}
 		} else {
 			for (int k = 0; k < stop - x; ++k) {
 				const uint32_t v = lookup(src[2 * k]);
-				diff |= v ^ out[x + k];
-				out[x + k] = v;
+				diff |= v ^ o[k];
+				o[k] = v;
 			}
 		}
 		if (diff != 0) {
@@ -330,33 +350,39 @@ void Offscreen::markAllStale() {
 	}
 }
 
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-// Whether the 16 bytes at a and b differ: a vector compare where the
-// machine has one.
-static inline bool differ16(const uint8_t *a, const uint8_t *b) {
-	Bytes16 u, v;
-	memcpy(&u, a, 16);
-	memcpy(&v, b, 16);
-	const Bytes16 d = u ^ v;
-	uint64_t lo, hi;
-	memcpy(&lo, &d, 8);
-	memcpy(&hi, (const uint8_t *)&d + 8, 8);
-	return (lo | hi) != 0;
+// Copies the 16 bytes at src to dst; true when they were not there. x86's
+// compare gives a bit a byte; elsewhere the difference is tested as two
+// words.
+static inline bool copyChanged16(const uint8_t *src, uint8_t *dst) {
+#ifdef __SSE2__
+	const __m128i u = _mm_loadu_si128((const __m128i *)src), v = _mm_loadu_si128((const __m128i *)dst);
+	_mm_storeu_si128((__m128i *)dst, u);
+	return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) != 0xFFFF;
+#else
+	uint64_t u[2], v[2];
+	memcpy(u, src, 16);
+	memcpy(v, dst, 16);
+	memcpy(dst, u, 16);
+	return ((u[0] ^ v[0]) | (u[1] ^ v[1])) != 0;
+#endif
 }
 
-// The segments of an even screen row whose bytes differ between src and
-// row, n bytes each (the last one may be shorter), w bytes in all.
-static uint64_t changedSegments(const uint8_t *src, const uint8_t *row, int w, int n) {
+// Copies an even screen row of w bytes from src; returns the segments
+// (n bytes each, the last one maybe shorter) whose bytes changed.
+static uint64_t copyChangedSegments(const uint8_t *src, uint8_t *row, int w, int n) {
 	uint64_t changed = 0;
 	int t = 0, x = 0;
 	if (n == 16) {
 		for (; x + 16 <= w; x += 16, ++t) {
-			changed |= uint64_t(differ16(src + x, row + x)) << t;
+			changed |= uint64_t(copyChanged16(src + x, row + x)) << t;
 		}
 	}
 	for (; x < w; x += n, ++t) {
-		changed |= uint64_t(memcmp(src + x, row + x, size_t(std::min(n, w - x))) != 0) << t;
+		const size_t m = size_t(std::min(n, w - x));
+		if (memcmp(src + x, row + x, m) != 0) {
+			memcpy(row + x, src + x, m);
+			changed |= uint64_t(1) << t;
+		}
 	}
 	return changed;
 }
@@ -367,9 +393,10 @@ void Offscreen::copyIndicesTracked(const uint8_t *buf, int pitch) {
 		const int y = _screenH - 1 - i;
 		uint8_t *row = _indices + y * _screenW;
 		if (y % 2 == 0 && y / 2 < _screenH / 2) {
-			_stale[y / 2] |= changedSegments(src, row, _screenW, 2 * kSegmentW);
+			_stale[y / 2] |= copyChangedSegments(src, row, _screenW, 2 * kSegmentW);
+		} else {
+			memcpy(row, src, _screenW);
 		}
-		memcpy(row, src, _screenW);
 	}
 }
 

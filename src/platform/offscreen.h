@@ -53,6 +53,9 @@ public:
 	static const int kMaxBlitRects = 50;
 	// The tiles of the half-size surface whose changes halveInto reports.
 	static constexpr int kTileW = 16, kTileH = 8;
+	// The columns of the surface's segments that halveInto samples or skips
+	// together, half a tile.
+	static constexpr int kSegmentW = 8;
 
 	struct BlitRect {
 		int16_t x, y, w, h;
@@ -154,7 +157,6 @@ private:
 	// Bit t of _stale[j]: surface row j's segment t (its columns kSegmentW t
 	// .. kSegmentW (t + 1) - 1) is stale. Tracking needs at most 64 segments
 	// a row (a screen up to 1024 pixels wide).
-	static constexpr int kSegmentW = 8;
 	uint64_t *_stale = nullptr;
 	bool _trackChanges = true;
 	// The surface halveInto last wrote: another one shows nothing known.
