@@ -264,30 +264,36 @@ static inline uint64_t samplePair(const Source *src, Lookup lookup, uint32_t *ou
 // taken a segment (half a tile) at a time, whose changes are gathered
 // first, a pair of pixels at a time.
 template <typename Source, typename Lookup>
-__attribute__((noinline)) static void sampleRow(const Source *__restrict src, Lookup lookup,
-												uint32_t *__restrict out, int x, int n,
-												uint8_t *__restrict tiles) {
-	const int end = x + n;
+static inline void sampleRow(const Source *__restrict src, Lookup lookup, uint32_t *__restrict out, int x,
+							 int n, uint8_t *__restrict tiles) {
+	const int end = x + n, w = Offscreen::kSegmentW;
 	while (x < end) {
-		const int stop = std::min(end, (x / Offscreen::kSegmentW + 1) * Offscreen::kSegmentW);
-		uint32_t *o = out + x;
-		uint64_t diff = 0;
-		if (stop - x == Offscreen::kSegmentW) {
-			for (int k = 0; k < Offscreen::kSegmentW; k += 2) {
-				diff |= samplePair(src + 2 * k, lookup, o + k);
-			}
-		} else {
-			for (int k = 0; k < stop - x; ++k) {
-				const uint32_t v = lookup(src[2 * k]);
-				diff |= v ^ o[k];
-				o[k] = v;
-			}
+		if (x % w == 0 && x + w <= end) {
+			// Whole segments, the stale ones' case.
+			do {
+				uint64_t diff = 0;
+				for (int k = 0; k < w; k += 2) {
+					diff |= samplePair(src + 2 * k, lookup, out + x + k);
+				}
+				if (diff != 0) {
+					tiles[unsigned(x) / Offscreen::kTileW] = 1;
+				}
+				src += 2 * w;
+				x += w;
+			} while (x + w <= end);
+			continue;
+		}
+		// A part of a segment, up to its end or the row's.
+		const int stop = std::min(end, (x / w + 1) * w);
+		uint32_t diff = 0;
+		for (; x < stop; ++x, src += 2) {
+			const uint32_t v = lookup(src[0]);
+			diff |= v ^ out[x];
+			out[x] = v;
 		}
 		if (diff != 0) {
-			tiles[unsigned(x) / Offscreen::kTileW] = 1;
+			tiles[unsigned(stop - 1) / Offscreen::kTileW] = 1;
 		}
-		src += 2 * (stop - x);
-		x = stop;
 	}
 }
 
@@ -373,6 +379,15 @@ static uint64_t copyChangedSegments(const uint8_t *src, uint8_t *row, int w, int
 	uint64_t changed = 0;
 	int t = 0, x = 0;
 	if (n == 16) {
+		// Four segments a step, their bits put together before they join
+		// the mask.
+		for (; x + 64 <= w; x += 64, t += 4) {
+			const uint64_t four = uint64_t(copyChanged16(src + x, row + x)) |
+								  uint64_t(copyChanged16(src + x + 16, row + x + 16)) << 1 |
+								  uint64_t(copyChanged16(src + x + 32, row + x + 32)) << 2 |
+								  uint64_t(copyChanged16(src + x + 48, row + x + 48)) << 3;
+			changed |= four << t;
+		}
 		for (; x + 16 <= w; x += 16, ++t) {
 			changed |= uint64_t(copyChanged16(src + x, row + x)) << t;
 		}
