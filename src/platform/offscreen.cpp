@@ -184,12 +184,14 @@ void Offscreen::copyRect(int x, int y, int w, int h, const uint8_t *buf, int pit
 	if (!beginBlit("copyRect", x, y, w, h)) {
 		return;
 	}
-	// The indices are compared with what they replace only when they show
-	// the screen in the palette still in use.
-	const bool sameIndices = _indexed && tracks() && memcmp(_indexPalette, _palette, sizeof(_palette)) == 0;
+	// A whole opaque picture's indices are compared with those they replace
+	// only when these show the screen in the palette still in use.
+	const bool whole = !transparent && w == _screenW && h == _screenH;
+	const bool tracked =
+		whole && _indexed && tracks() && memcmp(_indexPalette, _palette, sizeof(_palette)) == 0;
 	// The source is stored bottom row first: source row i is screen row y + h - 1 - i.
 	if (drawsIndices(x, y, w, h, !transparent)) {
-		if (sameIndices && !transparent && w == _screenW && h == _screenH) {
+		if (tracked) {
 			copyIndicesTracked(buf, pitch);
 			return;
 		}
@@ -241,8 +243,7 @@ void Offscreen::darkenRect(int x, int y, int w, int h) {
 
 // Looks up two samples, source pixels 0 and 2, stores them at out and
 // returns what changed there: one 64-bit load, compare and store for the
-// pair (out is 8-byte aligned only where the surface's rows are; unaligned
-// access is what memcpy makes of it where that matters).
+// pair, through memcpy as out need not be 8-byte aligned.
 template <typename Source, typename Lookup>
 static inline uint64_t samplePair(const Source *src, Lookup lookup, uint32_t *out) {
 	const uint64_t a = lookup(src[0]), b = lookup(src[2]);

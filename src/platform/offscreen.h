@@ -25,13 +25,14 @@
 // The game hands over its whole working bitmap every frame, of which a
 // small part changes. So halveInto keeps, for each surface row, which of
 // its segments of eight pixels may differ from the screen's even samples
-// (the stale segments): a drawing marks the segments it covers, a rectangle halved
-// from an odd column or row marks those it wrote, a full refresh or a new
-// surface marks them all, and an opaque whole-screen copy onto an indexed
-// screen in the same palette marks only the segments of even rows whose
-// indices it changed. A whole-screen rectangle then samples just the stale
-// segments: every other surface pixel already shows its even sample, so
-// the surface and the changed tiles come out as if it sampled them all.
+// (the stale segments): a drawing marks the segments it covers, a
+// rectangle halved from an odd column or row marks those it wrote, a full
+// refresh or a new surface marks them all, and an opaque whole-screen copy
+// onto an indexed screen in the same palette marks only the segments of
+// even rows whose indices it changed. A whole-screen rectangle then
+// samples just the stale segments: every other surface pixel already shows
+// its even sample, so the surface and the changed tiles come out as if it
+// sampled them all.
 //
 // A larger window (setScale N of 2 or more) shows the whole screen instead:
 // scaleInto fills a surface of N / 2 times the screen's size by nearest
