@@ -357,20 +357,21 @@ void Offscreen::markAllStale() {
 	}
 }
 
-// Copies the 16 bytes at src to dst; true when they were not there. x86's
-// compare gives a bit a byte; elsewhere the difference is tested as two
-// words.
-static inline bool copyChanged16(const uint8_t *src, uint8_t *dst) {
+// Copies the 16 bytes at src to dst; 1 when they were there already, else
+// 0. On x86 the compare gives a bit a byte, 0xFFFF when all are the same:
+// one more, shifted right by 16, is the answer without a branch or a test.
+// Elsewhere the difference is tested as two words.
+static inline uint32_t copySame16(const uint8_t *src, uint8_t *dst) {
 #ifdef __SSE2__
 	const __m128i u = _mm_loadu_si128((const __m128i *)src), v = _mm_loadu_si128((const __m128i *)dst);
 	_mm_storeu_si128((__m128i *)dst, u);
-	return _mm_movemask_epi8(_mm_cmpeq_epi8(u, v)) != 0xFFFF;
+	return (uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(u, v))) + 1) >> 16;
 #else
 	uint64_t u[2], v[2];
 	memcpy(u, src, 16);
 	memcpy(v, dst, 16);
 	memcpy(dst, u, 16);
-	return ((u[0] ^ v[0]) | (u[1] ^ v[1])) != 0;
+	return ((u[0] ^ v[0]) | (u[1] ^ v[1])) == 0;
 #endif
 }
 
@@ -383,14 +384,13 @@ static uint64_t copyChangedSegments(const uint8_t *src, uint8_t *row, int w, int
 		// Four segments a step, their bits put together before they join
 		// the mask.
 		for (; x + 64 <= w; x += 64, t += 4) {
-			const uint64_t four = uint64_t(copyChanged16(src + x, row + x)) |
-								  uint64_t(copyChanged16(src + x + 16, row + x + 16)) << 1 |
-								  uint64_t(copyChanged16(src + x + 32, row + x + 32)) << 2 |
-								  uint64_t(copyChanged16(src + x + 48, row + x + 48)) << 3;
-			changed |= four << t;
+			const uint64_t same = copySame16(src + x, row + x) | copySame16(src + x + 16, row + x + 16) << 1 |
+								  copySame16(src + x + 32, row + x + 32) << 2 |
+								  copySame16(src + x + 48, row + x + 48) << 3;
+			changed |= (same ^ 15) << t;
 		}
 		for (; x + 16 <= w; x += 16, ++t) {
-			changed |= uint64_t(copyChanged16(src + x, row + x)) << t;
+			changed |= uint64_t(copySame16(src + x, row + x) ^ 1) << t;
 		}
 	}
 	for (; x < w; x += n, ++t) {
