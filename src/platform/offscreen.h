@@ -22,6 +22,18 @@
 // also report which tiles of the surface it changed, so that only those
 // need to reach the window.
 //
+// The game hands over its whole working bitmap every frame, of which a
+// small part changes. So halveInto keeps, for each surface row, which of
+// its segments of eight pixels may differ from the screen's even samples
+// (the stale segments): a drawing marks the segments it covers, a
+// rectangle halved from an odd column or row marks those it wrote, a full
+// refresh or a new surface marks them all, and an opaque whole-screen copy
+// onto an indexed screen in the same palette marks only the segments of
+// even rows whose indices it changed. A whole-screen rectangle then
+// samples just the stale segments: every other surface pixel already shows
+// its even sample, so the surface and the changed tiles come out as if it
+// sampled them all.
+//
 // A larger window (setScale N of 2 or more) shows the whole screen instead:
 // scaleInto fills a surface of N / 2 times the screen's size by nearest
 // neighbour, surface column X showing screen column 2X / N (rows likewise):
@@ -42,6 +54,9 @@ public:
 	static const int kMaxBlitRects = 50;
 	// The tiles of the half-size surface whose changes halveInto reports.
 	static constexpr int kTileW = 16, kTileH = 8;
+	// The columns of the surface's segments that halveInto samples or skips
+	// together, half a tile.
+	static constexpr int kSegmentW = 8;
 
 	struct BlitRect {
 		int16_t x, y, w, h;
@@ -75,6 +90,10 @@ public:
 	// bytes apart, then empties the list. The tiles whose pixels it changed
 	// are marked (tileChanged) until clearChangedTiles.
 	void halveInto(uint8_t *dst, int dstPitch);
+	// Whether halveInto samples only the stale segments of a whole-screen
+	// rectangle (on by default; off, it samples every pixel, the reference
+	// the tracked screen is compared against).
+	void setChangeTracking(bool on);
 	// The scale of scaleInto's surface, 2 to 8; false when the memory of its
 	// column table is not there.
 	bool setScale(int scale);
@@ -112,6 +131,18 @@ private:
 	// The indexed screen as pixels, in the palette it was drawn in.
 	void convertIndices();
 	void halveRect(const BlitRect &r, uint8_t *dst, int dstPitch);
+	// The stale segments of every surface row sampled, then none stale.
+	void halveStale(uint8_t *dst, int dstPitch);
+	// The segments that show screen pixels of the clipped rectangle marked
+	// stale (some more at its edges: they are sampled again for nothing).
+	void markStale(int x, int y, int w, int h);
+	// The segments of surface columns x .. x + w - 1, rows y .. y + h - 1.
+	void markStaleSurface(int x, int y, int w, int h);
+	void markAllStale();
+	bool tracks() const { return _trackChanges && _screenW / 2 <= 64 * kSegmentW; }
+	// An opaque whole-screen copy onto the indices in their own palette:
+	// the even rows' segments whose indices change are marked stale.
+	void copyIndicesTracked(const uint8_t *buf, int pitch);
 	void scaleRect(const BlitRect &r, uint8_t *dst, int dstPitch);
 	// The full refresh as one whole-screen dirty rectangle.
 	void takeFullRefresh();
@@ -124,4 +155,12 @@ private:
 	int _tilesW = 0, _tilesH = 0;
 	int _scale = 2;
 	int *_columns = nullptr; // scaleInto's screen column of each surface column
+	// Bit t of _stale[j]: surface row j's segment t (its columns kSegmentW t
+	// .. kSegmentW (t + 1) - 1) is stale. Tracking needs at most 64 segments
+	// a row (a screen up to 1024 pixels wide).
+	uint64_t *_stale = nullptr;
+	bool _trackChanges = true;
+	// The surface halveInto last wrote: another one shows nothing known.
+	const uint8_t *_lastDst = nullptr;
+	int _lastDstPitch = 0;
 };
