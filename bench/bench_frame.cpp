@@ -92,30 +92,27 @@ struct BusyScene {
 	}
 };
 
-void BM_frame(benchmark::State &state) {
+// The busy scene, `frames` frames an iteration, with its frame cache's hits.
+void busySceneFrames(benchmark::State &state, int frames) {
 	BusyScene scene;
 	if (!scene.loaded()) {
 		state.SkipWithError("the busy scene did not load");
 	}
 	scene.game->_frameCache.resetCounts();
 	for (auto _ : state) {
-		runBusyFrames(*scene.game, *scene.stub, 1);
+		runBusyFrames(*scene.game, *scene.stub, frames);
 	}
 	scene.reportHits(state);
+}
+
+void BM_frame(benchmark::State &state) {
+	busySceneFrames(state, 1);
 }
 BENCHMARK(BM_frame)->Unit(benchmark::kMicrosecond);
 
 // Exactly 100 frames once: the run that bench/instruction_counts.sh counts.
 void BM_frame100(benchmark::State &state) {
-	BusyScene scene;
-	if (!scene.loaded()) {
-		state.SkipWithError("the busy scene did not load");
-	}
-	scene.game->_frameCache.resetCounts();
-	for (auto _ : state) {
-		runBusyFrames(*scene.game, *scene.stub, 100);
-	}
-	scene.reportHits(state);
+	busySceneFrames(state, 100);
 }
 BENCHMARK(BM_frame100)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -66,28 +66,25 @@ struct SampleScene {
 	}
 };
 
-void BM_sampleScene(benchmark::State &state, const std::string &scene) {
+// The scene, `frames` frames an iteration, with its frame cache's hits.
+void sampleSceneFrames(benchmark::State &state, const std::string &scene, int frames) {
 	SampleScene s(scene);
 	if (!s.entered) {
 		state.SkipWithError("the scene did not load");
 		return;
 	}
 	for (auto _ : state) {
-		runSampleFrames(*s.game, *s.stub, 1);
+		runSampleFrames(*s.game, *s.stub, frames);
 	}
 	s.reportHits(state);
 }
 
+void BM_sampleScene(benchmark::State &state, const std::string &scene) {
+	sampleSceneFrames(state, scene, 1);
+}
+
 void BM_sampleScene100(benchmark::State &state, const std::string &scene) {
-	SampleScene s(scene);
-	if (!s.entered) {
-		state.SkipWithError("the scene did not load");
-		return;
-	}
-	for (auto _ : state) {
-		runSampleFrames(*s.game, *s.stub, 100);
-	}
-	s.reportHits(state);
+	sampleSceneFrames(state, scene, 100);
 }
 
 // The scenes the sample holds, in name order: its editions differ.

@@ -430,6 +430,21 @@ private:
 	}
 };
 
+// One instruction of a condition list or of an action list as a line of
+// text: its name and operands.
+static bool appendInstruction(StatementDecoder &d, bool condition, int16_t op, std::string *text) {
+	const OpcodeSignature *sig = findOpcodeSignature(condition, op);
+	if (!sig) {
+		return false;
+	}
+	*text += std::string("\t") + sig->name;
+	if (!d.operands(sig->operands, text)) {
+		return false;
+	}
+	*text += "\n";
+	return true;
+}
+
 // The statement at start as text, or false when it cannot be printed as
 // one (then the rest of the script is printed raw).
 bool decodeStatement(const uint8_t *code, size_t size, size_t start, std::string *out, size_t *endOut) {
@@ -448,15 +463,9 @@ bool decodeStatement(const uint8_t *code, size_t size, size_t start, std::string
 		if (op == 0) {
 			break;
 		}
-		const OpcodeSignature *sig = findOpcodeSignature(true, op);
-		if (!sig) {
+		if (!appendInstruction(d, true, op, &text)) {
 			return false;
 		}
-		text += std::string("\t") + sig->name;
-		if (!d.operands(sig->operands, &text)) {
-			return false;
-		}
-		text += "\n";
 	}
 	text += "do\n";
 	while (d.pos() < size_t(next)) {
@@ -468,15 +477,9 @@ bool decodeStatement(const uint8_t *code, size_t size, size_t start, std::string
 			text += "\tstop\n";
 			continue;
 		}
-		const OpcodeSignature *sig = findOpcodeSignature(false, op);
-		if (!sig) {
+		if (!appendInstruction(d, false, op, &text)) {
 			return false;
 		}
-		text += std::string("\t") + sig->name;
-		if (!d.operands(sig->operands, &text)) {
-			return false;
-		}
-		text += "\n";
 	}
 	*out += text + "end\n";
 	*endOut = size_t(next);

@@ -8,6 +8,7 @@
 #include "test_dialogue_world.h"
 
 #include "global_files.h"
+#include "message_lines.h"
 #include "oracle_tools.h"
 #include "run_process.h"
 #include "temp_dir.h"
@@ -84,17 +85,7 @@ struct GameRun : GameRig {
 
 // Messages the world gives anyway: it has no global resource files.
 std::string otherMessages(const std::string &err) {
-	std::string others;
-	size_t start = 0;
-	while (start < err.size()) {
-		const size_t end = err.find('\n', start);
-		const std::string line = err.substr(start, end - start);
-		if (line.find("Unable to open '..\\kavelto.") == std::string::npos) {
-			others += line + "\n";
-		}
-		start = end == std::string::npos ? err.size() : end + 1;
-	}
-	return others;
+	return linesWithout(err, "Unable to open '..\\kavelto.");
 }
 
 TEST(DialogueMainLoop, ALaterStatementActsOnTheResult) {

@@ -76,6 +76,17 @@ void addTracks(DataDir &dir, const std::vector<int> &tracks) {
 	}
 }
 
+// The dialogue run with the game's debug lines, which tell each track
+// played; those lines.
+std::string runShowingMusic(DialogueRig &r, const char *entry) {
+	g_debugMask = kDebugGame;
+	testing::internal::CaptureStdout();
+	r.run(entry);
+	const std::string out = testing::internal::GetCapturedStdout();
+	g_debugMask = 0;
+	return out;
+}
+
 TEST(DialogueSound, TheDialogueMusicReplacesTheScenesWhileItLasts) {
 	for (const char *sceneMusic : {"..\\midi\\jungle1.mid", ""}) {
 		SCOPED_TRACE(sceneMusic);
@@ -94,11 +105,7 @@ TEST(DialogueSound, TheDialogueMusicReplacesTheScenesWhileItLasts) {
 			musicDuringDialogue = r.g->_mixer->isSoundPlaying(r.g->_mixerMusicId);
 		});
 		r.tap(2, DialogueRig::escape);
-		g_debugMask = kDebugGame;
-		testing::internal::CaptureStdout();
-		r.run("j1");
-		const std::string out = testing::internal::GetCapturedStdout();
-		g_debugMask = 0;
+		const std::string out = runShowingMusic(r, "j1");
 		const std::string dialogueTrack =
 			"playMusic('..\\midi\\sadialog.mid') track " + r.musicPath + "/track04.ogg";
 		const std::string sceneTrack =
@@ -128,11 +135,7 @@ TEST(DialogueSound, NoMusicReturnsAfterADialogueInASceneWithoutMusic) {
 	r.g->parseSCN("A.SCN");
 	r.g->parseSCN("N.SCN");
 	r.tap(2, DialogueRig::escape);
-	g_debugMask = kDebugGame;
-	testing::internal::CaptureStdout();
-	r.run("j1");
-	const std::string out = testing::internal::GetCapturedStdout();
-	g_debugMask = 0;
+	const std::string out = runShowingMusic(r, "j1");
 	EXPECT_EQ(out.find("playMusic('..\\midi\\jungle1.mid')"), std::string::npos) << out;
 	EXPECT_FALSE(r.g->_mixer->isSoundPlaying(r.g->_mixerMusicId));
 }

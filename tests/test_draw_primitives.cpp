@@ -42,8 +42,7 @@ template <typename F> std::vector<uint8_t> rawSprite(int w, int h, F value) {
 class DrawTest : public testing::Test, protected GameRig {
 protected:
 	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
+		useEmptyStartScene();
 		start().resetGameState();
 	}
 };

@@ -12,10 +12,7 @@ namespace {
 
 class GameStateTest : public testing::Test, protected GameRig {
 protected:
-	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
-	}
+	void SetUp() override { useEmptyStartScene(); }
 };
 
 TEST_F(GameStateTest, FindsTheStartupScene) {

@@ -15,8 +15,7 @@ protected:
 	uint16_t savedMask = g_debugMask;
 
 	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
+		useEmptyStartScene();
 		savePath = dir.path();
 		start().resetGameState();
 		g->_switchScene = false;

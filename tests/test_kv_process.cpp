@@ -9,18 +9,16 @@
 #include "temp_dir.h"
 #include "wgp.h"
 
+#include "shell/options.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const char *const kUsage = "Kavelto\n"
-						   "Usage: kv [OPTIONS]...\n"
-						   "  --datapath=PATH   Path to data files (default 'DATA')\n"
-						   "  --savepath=PATH   Path to save files (default '~/.local/share/kv')\n"
-						   "  --musicpath=PATH  Path to music files (default 'MUSIC')\n"
-						   "  --scale=N         Window size, N times 320x240 (default 1)\n"
-						   "  --fullscreen      Start in full screen (Alt+Return toggles)\n"
-						   "  --load=auto|N     Start in the autosave or in save slot N (1 to 999)\n";
+// The usage text has one home, the program's own constant: these tests
+// prove that the process prints exactly it, on the right stream, after the
+// right message.
+const std::string kUsage = kUsageText;
 
 // SDL's dummy drivers, and a home of the tests' own: a kv that saves never
 // writes into the real one.

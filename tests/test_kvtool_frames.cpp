@@ -11,15 +11,6 @@
 
 namespace {
 
-Bytes pngPixels(const std::string &png, const std::string &dir) {
-	const std::string raw = dir + "/png.rgb";
-	Bytes b;
-	if (runQuiet("convert '" + png + "' -depth 8 rgb:'" + raw + "'")) {
-		readFileBytes(raw, &b);
-	}
-	return b;
-}
-
 TEST(KvtoolFrames, WritesEveryFrameAsFfmpegDecodesItAndTheSound) {
 	REQUIRE_FFMPEG();
 	ASSERT_TRUE(haveTool("convert")) << "ImageMagick is missing: install the Debian package imagemagick";
@@ -35,7 +26,7 @@ TEST(KvtoolFrames, WritesEveryFrameAsFfmpegDecodesItAndTheSound) {
 	for (int i = 0; i < 10; ++i) {
 		char name[32];
 		snprintf(name, sizeof(name), "/frame%04d.png", i);
-		const Bytes ours = pngPixels(out + name, dir.path());
+		const Bytes ours = rgbPixelsVia(out + name, dir.path() + "/png.rgb");
 		ASSERT_TRUE(ours == theirs[i]) << name << ": " << firstDifference(ours, theirs[i]);
 	}
 	EXPECT_TRUE(readFileBytes(out + "/frame0010.png").empty());

@@ -17,10 +17,7 @@ class MainLoopTest : public testing::Test, protected GameRig {
 protected:
 	uint16_t savedMask = g_debugMask;
 
-	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
-	}
+	void SetUp() override { useEmptyStartScene(); }
 	void TearDown() override { g_debugMask = savedMask; }
 
 	// A game started up, with one loaded object so that switches succeed.

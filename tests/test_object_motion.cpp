@@ -18,8 +18,7 @@ namespace {
 class ObjectMotionTest : public testing::Test, protected GameRig {
 protected:
 	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
+		useEmptyStartScene();
 		start().resetGameState();
 	}
 

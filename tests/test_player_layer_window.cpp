@@ -16,6 +16,7 @@
 #include "data_dir.h"
 #include "game_rig.h"
 #include "global_files.h"
+#include "kv_window.h"
 #include "mov.h"
 #include "oracle_tools.h"
 #include "picture.h"
@@ -65,81 +66,42 @@ void writeHall(DataDir &dir) {
 	dir.add("-01.SCN", Bytes(hall.begin(), hall.end()));
 }
 
-class KvWindow {
+// kv in a window with a home of its own and nothing of the test's
+// environment; taps, screenshots and window properties.
+class KvWindow : public KvInWindow {
 public:
 	KvWindow(const std::string &display, const std::vector<std::string> &args, const std::string &log)
-		: _display(display) {
-		const std::string home = log.substr(0, log.rfind('/'));
-		std::vector<std::string> env = {"DISPLAY=" + display,    "SDL_VIDEODRIVER=x11",
-										"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-										"HOME=" + home,          "XDG_CONFIG_HOME=" + home + "/config",
-										"PATH=/usr/bin:/bin"};
-		std::vector<char *> envp, argv;
-		for (std::string &e : env) {
-			envp.push_back(&e[0]);
-		}
-		envp.push_back(nullptr);
-		std::vector<std::string> all = {KV_BINARY};
-		all.insert(all.end(), args.begin(), args.end());
-		for (std::string &a : all) {
-			argv.push_back(&a[0]);
-		}
-		argv.push_back(nullptr);
-		const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-		_pid = fork();
-		if (_pid == 0) {
-			killWithParent();
-			dup2(out, 1);
-			dup2(out, 2);
-			execve(KV_BINARY, argv.data(), envp.data());
-			_exit(127);
-		}
-		close(out);
-		const ProcessResult found =
-			xdotool("search --sync --onlyvisible --pid " + std::to_string(_pid), 20000);
-		_window = found.out.substr(0, found.out.find('\n'));
-	}
-	~KvWindow() {
-		if (_pid > 0 && !_ended) {
-			kill(_pid, SIGKILL);
-			waitpid(_pid, nullptr, 0);
-		}
-	}
-	ProcessResult xdotool(const std::string &args, long timeoutMs = 10000) const {
-		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xdotool " + args}, {}, timeoutMs);
-	}
+		: KvInWindow(display, args, environment(display, log), log), _display(display) {}
 	void tap(const char *key) const {
-		xdotool("key --window " + _window + " " + key);
+		xdotool("key --window " + window() + " " + key);
 		std::this_thread::sleep_for(std::chrono::milliseconds(250));
 	}
 	// The window's pixels, 3 bytes each, and the picture as a PNG at path.
 	std::vector<unsigned char> shot(const std::string &path) const {
 		const std::string raw = path + ".rgb";
 		runProcess({"/bin/sh", "-c",
-					"DISPLAY=" + _display + " import -window " + _window + " '" + path + "' && convert '" +
+					"DISPLAY=" + _display + " import -window " + window() + " '" + path + "' && convert '" +
 						path + "' -depth 8 rgb:'" + raw + "'"});
 		return readFileBytes(raw);
 	}
 	std::string property(const char *name) const {
-		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xprop -id " + _window + " " + name})
+		return runProcess({"/bin/sh", "-c", "DISPLAY=" + _display + " xprop -id " + window() + " " + name})
 			.out;
 	}
 	bool endsWithin(int ms) {
-		for (int waited = 0; waited <= ms; waited += 10) {
-			if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
-				_ended = true;
-				return true;
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
-		return false;
+		int exitStatus = 0;
+		return KvInWindow::endsWithin(ms, &exitStatus);
 	}
-	const std::string &window() const { return _window; }
 
 private:
-	std::string _display, _window;
-	pid_t _pid = -1;
-	bool _ended = false;
+	static std::vector<std::string> environment(const std::string &display, const std::string &log) {
+		const std::string home = log.substr(0, log.rfind('/'));
+		return {"DISPLAY=" + display,          "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+				"ASAN_OPTIONS=detect_leaks=0", "HOME=" + home,        "XDG_CONFIG_HOME=" + home + "/config",
+				"PATH=/usr/bin:/bin"};
+	}
+
+	std::string _display;
 };
 
 struct Rgb {
@@ -154,22 +116,6 @@ Rgb at(const std::vector<unsigned char> &shot, int x, int y) {
 // The menu's colour cube, as the thumbnails are shown.
 int cubed(int v) {
 	return (v + 25) / 51 * 51;
-}
-
-void requireWindowTools() {
-	for (const char *tool : {"Xvfb", "xdotool", "import", "convert", "xprop", "xwininfo"}) {
-		ASSERT_TRUE(haveTool(tool))
-			<< tool << " is missing: install the Debian packages xvfb, xdotool, imagemagick, x11-utils";
-	}
-}
-
-std::string windowSize(const std::string &display, const std::string &window) {
-	const ProcessResult r = runProcess({"/bin/sh", "-c", "DISPLAY=" + display + " xwininfo -id " + window});
-	const size_t w = r.out.find("Width: "), h = r.out.find("Height: ");
-	if (w == std::string::npos || h == std::string::npos) {
-		return "no size";
-	}
-	return std::to_string(atoi(r.out.c_str() + w + 7)) + "x" + std::to_string(atoi(r.out.c_str() + h + 8));
 }
 
 void saveTwice(const DataDir &world, const TempDir &saves) {
@@ -194,7 +140,7 @@ void saveTwice(const DataDir &world, const TempDir &saves) {
 }
 
 TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
-	requireWindowTools();
+	REQUIRE_WINDOW_TOOLS();
 	DataDir world;
 	writeHall(world);
 	TempDir saves("kv-ui-saves");
@@ -291,7 +237,7 @@ TEST(PlayerLayerWindow, MessageMenuSlotsAndOptionsOnScreen) {
 // whole 640 x 480 picture (as the --scale=2 window shows it) centred on
 // black; Alt+Return comes back to the 320 x 240 window.
 TEST(PlayerLayerWindow, FullScreenShowsTheWholePictureSharpAndCentred) {
-	requireWindowTools();
+	REQUIRE_WINDOW_TOOLS();
 	DataDir world;
 	writeHall(world);
 	TempDir saves("kv-ui-saves");
@@ -315,7 +261,7 @@ TEST(PlayerLayerWindow, FullScreenShowsTheWholePictureSharpAndCentred) {
 	args.push_back("--fullscreen");
 	KvWindow kv(display.name(), args, dir.path() + "/kv2.log");
 	ASSERT_FALSE(kv.window().empty());
-	EXPECT_EQ(windowSize(display.name(), kv.window()), "800x600");
+	EXPECT_EQ(kv.size(), "800x600");
 	std::this_thread::sleep_for(std::chrono::milliseconds(2600));
 	const std::vector<unsigned char> full = kv.shot(testing::TempDir() + "kv-ui-fullscreen.png");
 	ASSERT_EQ(full.size(), 800u * 600 * 3);
@@ -334,11 +280,7 @@ TEST(PlayerLayerWindow, FullScreenShowsTheWholePictureSharpAndCentred) {
 	EXPECT_EQ(differing, 0u) << "the full screen's picture differs from the --scale=2 window's";
 	EXPECT_EQ(lit, 0u) << "the border is not black";
 	kv.xdotool("key --window " + kv.window() + " alt+Return");
-	std::string size;
-	for (int i = 0; i < 50 && (size = windowSize(display.name(), kv.window())) != "320x240"; ++i) {
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	EXPECT_EQ(size, "320x240");
+	EXPECT_EQ(kv.waitForSize("320x240", 5000), "320x240");
 	kv.tap("q");
 	EXPECT_TRUE(kv.endsWithin(10000));
 }

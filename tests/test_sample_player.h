@@ -88,10 +88,7 @@ public:
 		for (int n = 3; n <= 5; ++n) {
 			stub.at(n, [](SystemStub_Headless &s) { s._input.returnPressed = true; });
 		}
-		_started = true;
-		testing::internal::CaptureStderr();
-		const bool ok = game.startUp();
-		_log += testing::internal::GetCapturedStderr();
+		const bool ok = startUpLogged();
 		// After the platform's init, which clears the input: the frames then
 		// wait no frame time out. The player pressed no f: the layer has
 		// nothing to announce.
@@ -102,10 +99,7 @@ public:
 	// Straight into a save, as --load=auto|N starts.
 	bool startInSave(int slot) {
 		game._startLoadSlot = slot;
-		_started = true;
-		testing::internal::CaptureStderr();
-		const bool ok = game.startUp();
-		_log += testing::internal::GetCapturedStderr();
+		const bool ok = startUpLogged();
 		stub._input.fastMode = true;
 		game._ui->_fastModeShown = true;
 		return ok;
@@ -212,6 +206,15 @@ public:
 	int logoPictures = 0, introPictures = 0; // movie pictures shown
 
 private:
+	// The game's start-up with what it writes to the error output kept in
+	// the log.
+	bool startUpLogged() {
+		_started = true;
+		testing::internal::CaptureStderr();
+		const bool ok = game.startUp();
+		_log += testing::internal::GetCapturedStderr();
+		return ok;
+	}
 	// At every poll: the audio callback runs for as long as the fake clock
 	// has gone on, so that sounds end as they would, inside the modal loops
 	// too; and a game still waiting after maxPictures quits.

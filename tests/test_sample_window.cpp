@@ -31,12 +31,6 @@ std::string audioFile(const TempDir &dir) {
 	return dir.path() + "/audio.raw";
 }
 
-Pixels rgbPixels(const std::string &picture, const std::string &raw) {
-	const ProcessResult r =
-		runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
-	return r.exitCode == 0 ? readFileBytes(raw) : Pixels();
-}
-
 // kvtool render's halved pictures after the titles and each count of
 // frames, for the same keys; the renders run side by side.
 std::vector<Pixels> rendered(const std::vector<int> &frames, const std::string &keys, const TempDir &dir) {
@@ -51,7 +45,7 @@ std::vector<Pixels> rendered(const std::vector<int> &frames, const std::string &
 							keys, "--half", name + ".png"},
 						   {}, 120000);
 			if (r.exitCode == 0) {
-				pictures[i] = rgbPixels(name + ".png", name + ".rgb");
+				pictures[i] = rgbPixelsVia(name + ".png", name + ".rgb");
 			}
 			errors[i] = r.err + (r.signal ? " (killed)" : "");
 		});
@@ -128,7 +122,7 @@ public:
 	Pixels shot() {
 		const std::string png = _dir.path() + "/shot.png";
 		run("DISPLAY=" + display.name() + " import -window " + _window + " '" + png + "'");
-		return rgbPixels(png, _dir.path() + "/shot.rgb");
+		return rgbPixelsVia(png, _dir.path() + "/shot.rgb");
 	}
 	// Takes pictures until one is among the wanted, for at most ms.
 	bool shows(const std::vector<Pixels> &wanted, int ms) {

@@ -237,6 +237,21 @@ protected:
 	}
 	void TearDown() override { g_debugMask = savedMask; }
 
+	// At that frame the tables are kept in *tables and the game quits.
+	void keepTablesAndQuitAt(int frame, Game &g, std::unique_ptr<SavedTables> *tables) {
+		stub.at(frame, [&g, tables](SystemStub_Headless &s) {
+			tables->reset(new SavedTables(g));
+			s._quitRequested = true;
+		});
+	}
+	// The main loop to its end, which warns of nothing.
+	void runWithoutWarnings(Game &g) {
+		testing::internal::CaptureStderr();
+		g.mainLoop();
+		const std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+	}
+
 	void addMov(const std::string &name, const std::vector<std::string> &objects, const std::string &script,
 				const std::vector<MovBox> &boxes) {
 		std::string upper = name;
@@ -374,14 +389,8 @@ TEST_F(SaveMainLoopTest, SaveAndLoadInOneFrame) {
 		g.saveState(2); // the file the game as it is now makes
 		s._input.saveRequested = s._input.loadRequested = true;
 	});
-	stub.at(23, [&](SystemStub_Headless &s) {
-		loaded.reset(new SavedTables(g));
-		s._quitRequested = true;
-	});
-	testing::internal::CaptureStderr();
-	g.mainLoop();
-	const std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+	keepTablesAndQuitAt(23, g, &loaded);
+	runWithoutWarnings(g);
 	ASSERT_TRUE(first && second && loaded);
 	ASSERT_NE(first->vars, second->vars);
 
@@ -409,14 +418,8 @@ TEST_F(SaveMainLoopTest, ALoadWinsOverAnExitOfTheSameFrame) {
 		s._input.shiftPressed = true;
 	});
 	stub.at(22, [](SystemStub_Headless &s) { s._input.shiftPressed = false; });
-	stub.at(24, [&](SystemStub_Headless &s) {
-		loaded.reset(new SavedTables(g));
-		s._quitRequested = true;
-	});
-	testing::internal::CaptureStderr();
-	g.mainLoop();
-	const std::string err = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(err.find("WARNING"), std::string::npos) << err;
+	keepTablesAndQuitAt(24, g, &loaded);
+	runWithoutWarnings(g);
 	ASSERT_TRUE(saved && loaded);
 	expectSameTables(*saved, *loaded);
 }

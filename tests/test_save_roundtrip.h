@@ -7,6 +7,7 @@
 
 #include "bytes.h"
 #include "game/game.h"
+#include "message_lines.h"
 #include "platform/systemstub_headless.h"
 
 #include "audio/mixer.h"
@@ -73,17 +74,7 @@ private:
 	// A music name the game has no track for is told at every start of it,
 	// the load's too.
 	static std::string withoutMusicWarnings(const std::string &err) {
-		std::string rest;
-		size_t start = 0;
-		while (start < err.size()) {
-			const size_t end = err.find('\n', start);
-			const std::string line = err.substr(start, end - start);
-			if (line.find("Unable to find mapping for midi music") == std::string::npos) {
-				rest += line + "\n";
-			}
-			start = end == std::string::npos ? err.size() : end + 1;
-		}
-		return rest;
+		return linesWithout(err, "Unable to find mapping for midi music");
 	}
 	static const int kSlotA = 901, kSlotB = 902;
 	Bytes slot(int n) const {

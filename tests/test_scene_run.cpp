@@ -6,6 +6,7 @@
 // composed independently; a frame that differs is written out as PPM files.
 
 #include "game_rig.h"
+#include "message_lines.h"
 #include "platform/systemstub_headless.h"
 #include "scene_world.h"
 
@@ -118,16 +119,7 @@ TEST(SceneRun, TwoScenesThroughTheMainLoop) {
 	EXPECT_EQ(stub._shutdownCount, 1);
 	// This world has no global resource files (bag, life bar): their
 	// messages are the only ones expected.
-	std::string others;
-	for (size_t start = 0; start < err.size();) {
-		const size_t end = err.find('\n', start);
-		const std::string line = err.substr(start, end - start);
-		if (line.find("Unable to open '..\\kavelto.") == std::string::npos) {
-			others += line + "\n";
-		}
-		start = (end == std::string::npos) ? err.size() : end + 1;
-	}
-	EXPECT_EQ(others, "");
+	EXPECT_EQ(linesWithout(err, "Unable to open '..\\kavelto."), "");
 }
 
 } // namespace

@@ -137,12 +137,21 @@ bool sameBox(const Box &a, const Box &b) {
 		   a.startColor == b.startColor && a.endColor == b.endColor;
 }
 
-TEST(ScriptBoxResults, SceneSwitchCarriesTheBoxesIntoGroupsPlus10) {
+// A rig whose box groups are all filled, with a copy of them as they were.
+struct FilledBoxes {
 	ScriptRig r;
-	r.addAnim("hero", 1);
-	fillAllGroups(*r.g);
 	Box before[20][10];
-	memcpy(before, r.g->_boxesTable, sizeof(before));
+	FilledBoxes() {
+		r.addAnim("hero", 1);
+		fillAllGroups(*r.g);
+		memcpy(before, r.g->_boxesTable, sizeof(before));
+	}
+};
+
+TEST(ScriptBoxResults, SceneSwitchCarriesTheBoxesIntoGroupsPlus10) {
+	FilledBoxes filled;
+	ScriptRig &r = filled.r;
+	const Box(&before)[20][10] = filled.before;
 	r.runOne(false, "oop_switchSceneCopyBoxes 4");
 	EXPECT_EQ(r.g->_nextSceneIndex, 1) << "the first exit numbered 4";
 	for (int k = 0; k < 10; ++k) {
@@ -167,11 +176,9 @@ TEST(ScriptBoxResults, SceneSwitchCarriesTheBoxesIntoGroupsPlus10) {
 }
 
 TEST(ScriptBoxResults, SceneSwitchClearingEmptiesGroupsPlus10Only) {
-	ScriptRig r;
-	r.addAnim("hero", 1);
-	fillAllGroups(*r.g);
-	Box before[20][10];
-	memcpy(before, r.g->_boxesTable, sizeof(before));
+	FilledBoxes filled;
+	ScriptRig &r = filled.r;
+	const Box(&before)[20][10] = filled.before;
 	r.runOne(false, "oop_switchSceneClearBoxes 2");
 	EXPECT_EQ(r.g->_nextSceneIndex, 0);
 	for (int k = 0; k < 10; ++k) {

@@ -14,8 +14,7 @@ protected:
 	std::vector<uint8_t> pixels;
 	SceneBitmap bm = {};
 	void SetUp() override {
-		dir.write("DATA/SCN/-01.SCN", "");
-		useDataFolder("DATA");
+		useEmptyStartScene();
 		start();
 		stub.init("Kavelto", 640, 480);
 		for (int i = 1; i < 256; ++i) {

@@ -15,12 +15,7 @@ static bool mayBeScriptText(FileKind kind) {
 	return kind == kFileEmpty || kind == kFileScriptText || kind == kFileText || kind == kFileUnknown;
 }
 
-int cmdAsm(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("asm", argc, argv, 2, 2, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runAsm(const CommandInput &input) {
 	const char *name = input.name, *out = input.line.operands[1];
 	const Bytes &text = input.bytes;
 	const FileKind kind = input.kind;
@@ -36,4 +31,8 @@ int cmdAsm(int argc, char *argv[]) {
 		return reportFailure("asm", out, "cannot write");
 	}
 	return 0;
+}
+
+int cmdAsm(int argc, char *argv[]) {
+	return runOnInput("asm", argc, argv, 2, 2, runAsm);
 }

@@ -30,12 +30,7 @@ struct ScriptFinder : MovVisitor {
 
 } // namespace
 
-int cmdDisasm(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("disasm", argc, argv, 1, 1, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runDisasm(const CommandInput &input) {
 	const char *name = input.name;
 	const Bytes &file = input.bytes;
 	const FileKind kind = input.kind;
@@ -58,4 +53,8 @@ int cmdDisasm(int argc, char *argv[]) {
 		return reportFailure("disasm", name, "has no script section");
 	}
 	return 0;
+}
+
+int cmdDisasm(int argc, char *argv[]) {
+	return runOnInput("disasm", argc, argv, 1, 1, runDisasm);
 }

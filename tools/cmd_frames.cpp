@@ -32,12 +32,7 @@ static int fail(const char *name, const char *what) {
 	return reportFailure("frames", name, what);
 }
 
-int cmdFrames(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("frames", argc, argv, 2, 2, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runFrames(const CommandInput &input) {
 	const char *name = input.name;
 	const std::string outDir = input.line.operands[1];
 	const FileKind kind = input.kind;
@@ -97,4 +92,8 @@ int cmdFrames(int argc, char *argv[]) {
 		return 1;
 	}
 	return 0;
+}
+
+int cmdFrames(int argc, char *argv[]) {
+	return runOnInput("frames", argc, argv, 2, 2, runFrames);
 }

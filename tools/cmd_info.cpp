@@ -176,12 +176,7 @@ static int infoPacked(const char *name, const Bytes &file) {
 	return fail(name, "not a WGP, SPR, MOV, AVI, packed or raw sprite file");
 }
 
-int cmdInfo(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("info", argc, argv, 1, 1, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runInfo(const CommandInput &input) {
 	const char *name = input.name;
 	const Bytes &file = input.bytes;
 	ReadingFileScope reading(name);
@@ -198,4 +193,8 @@ int cmdInfo(int argc, char *argv[]) {
 	case kFileUnknown: return infoPacked(name, file);
 	default: return refuseKind("info", name, kind, "a WGP, SPR, MOV, AVI, packed or raw sprite file");
 	}
+}
+
+int cmdInfo(int argc, char *argv[]) {
+	return runOnInput("info", argc, argv, 1, 1, runInfo);
 }

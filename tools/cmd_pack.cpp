@@ -9,12 +9,7 @@
 
 #include <cstdio>
 
-int cmdPack(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("pack", argc, argv, 2, 2, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runPack(const CommandInput &input) {
 	const char *name = input.name, *out = input.line.operands[1];
 	const Bytes &in = input.bytes;
 	if (in.size() > 0xFFFFFFFFu) {
@@ -24,4 +19,8 @@ int cmdPack(int argc, char *argv[]) {
 		return reportFailure("pack", out, "cannot write");
 	}
 	return 0;
+}
+
+int cmdPack(int argc, char *argv[]) {
+	return runOnInput("pack", argc, argv, 2, 2, runPack);
 }

@@ -243,12 +243,7 @@ bool readSheet(const char *name, const Bytes &file, FileKind kind, Sheet *sheet)
 
 } // namespace
 
-int cmdPng(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("png", argc, argv, 2, 3, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runPng(const CommandInput &input) {
 	const char *name = input.name, *out = input.line.operands[1];
 	const char *paletteFile = input.line.operands.size() > 2 ? input.line.operands[2] : nullptr;
 	const Bytes &file = input.bytes;
@@ -266,4 +261,8 @@ int cmdPng(int argc, char *argv[]) {
 		return 1;
 	}
 	return writePng(out, sheet.draw(pal)) ? 0 : fail(out, "cannot write");
+}
+
+int cmdPng(int argc, char *argv[]) {
+	return runOnInput("png", argc, argv, 2, 3, runPng);
 }

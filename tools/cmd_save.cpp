@@ -75,12 +75,7 @@ static void printBag(const SaveFile &s) {
 	}
 }
 
-int cmdSave(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("save", argc, argv, 1, 1, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runSave(const CommandInput &input) {
 	const char *name = input.name;
 	const FileKind kind = input.kind;
 	if (kind != kFileSave && kind != kFileUnknown) {
@@ -105,4 +100,8 @@ int cmdSave(int argc, char *argv[]) {
 	printBag(s);
 	printf("music '%s' track %d\n", s.currentMusic, s.musicTrack);
 	return 0;
+}
+
+int cmdSave(int argc, char *argv[]) {
+	return runOnInput("save", argc, argv, 1, 1, runSave);
 }

@@ -91,12 +91,7 @@ static bool mayBeScene(FileKind kind) {
 	return kind == kFileUnknown || (isTextKind(kind) && kind != kFileDialogueText);
 }
 
-int cmdScene(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("scene", argc, argv, 1, 1, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runScene(const CommandInput &input) {
 	const char *name = input.name;
 	const FileKind kind = input.kind;
 	if (!mayBeScene(kind)) {
@@ -130,4 +125,8 @@ int cmdScene(int argc, char *argv[]) {
 	printSummary(g);
 	fflush(stdout);
 	return 0;
+}
+
+int cmdScene(int argc, char *argv[]) {
+	return runOnInput("scene", argc, argv, 1, 1, runScene);
 }

@@ -13,12 +13,7 @@
 
 #include <cstdio>
 
-int cmdUnpack(int argc, char *argv[]) {
-	CommandInput input;
-	const int status = readCommandInput("unpack", argc, argv, 2, 2, &input);
-	if (status != kRunCommand) {
-		return status;
-	}
+static int runUnpack(const CommandInput &input) {
 	const char *name = input.name, *out = input.line.operands[1];
 	const Bytes &in = input.bytes;
 	const FileKind kind = input.kind;
@@ -53,4 +48,8 @@ int cmdUnpack(int argc, char *argv[]) {
 		return reportFailure("unpack", out, "cannot write");
 	}
 	return 0;
+}
+
+int cmdUnpack(int argc, char *argv[]) {
+	return runOnInput("unpack", argc, argv, 2, 2, runUnpack);
 }

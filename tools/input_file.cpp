@@ -35,8 +35,9 @@ int refuseKind(const char *command, const char *path, FileKind kind, const char 
 	return 1;
 }
 
-int readCommandInput(const char *command, int argc, char *argv[], int minOperands, int maxOperands,
-					 CommandInput *in) {
+// kRunCommand, or the status to exit with.
+static int readCommandInput(const char *command, int argc, char *argv[], int minOperands, int maxOperands,
+							CommandInput *in) {
 	const int status = parseCommandLine(command, argc, argv, {}, minOperands, maxOperands, &in->line);
 	if (status != kRunCommand) {
 		return status;
@@ -47,4 +48,11 @@ int readCommandInput(const char *command, int argc, char *argv[], int minOperand
 	}
 	in->kind = fileKind(in->bytes);
 	return kRunCommand;
+}
+
+int runOnInput(const char *command, int argc, char *argv[], int minOperands, int maxOperands,
+			   int (*run)(const CommandInput &in)) {
+	CommandInput input;
+	const int status = readCommandInput(command, argc, argv, minOperands, maxOperands, &input);
+	return status == kRunCommand ? run(input) : status;
 }

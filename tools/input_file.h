@@ -27,7 +27,8 @@ struct CommandInput {
 	FileKind kind = kFileUnknown;
 };
 
-// kRunCommand, or the status to exit with: that of parseCommandLine, or 1
+// A command that reads its first operand whole: run on that input, or the
+// status to exit with when it cannot be: that of parseCommandLine, or 1
 // when the file cannot be read (reported).
-int readCommandInput(const char *command, int argc, char *argv[], int minOperands, int maxOperands,
-					 CommandInput *in);
+int runOnInput(const char *command, int argc, char *argv[], int minOperands, int maxOperands,
+			   int (*run)(const CommandInput &in));

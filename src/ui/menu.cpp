@@ -90,6 +90,7 @@ public:
 
 private:
 	MenuInput readInput();
+	void rememberInput(const InputState &s);
 	bool act(const MenuInput &in); // false when the menu closes
 	bool actMain();
 	bool actSlots();
@@ -122,6 +123,18 @@ private:
 	bool _capturing = false; // waiting for the new key or button of the selected control
 };
 
+// The input as this frame leaves it, so that the next one sees only what
+// changed.
+void Menu::rememberInput(const InputState &s) {
+	_prevDirections = s.directionMask;
+	_prevReturn = s.returnPressed;
+	_prevEscape = s.escapePressed;
+	_prevLeftButton = s.mouseLeftPressed;
+	_prevRightButton = s.mouseRightPressed;
+	_prevMouseX = s.mouseX;
+	_prevMouseY = s.mouseY;
+}
+
 MenuInput Menu::readInput() {
 	InputState &s = _stub->_input;
 	MenuInput in;
@@ -137,13 +150,7 @@ MenuInput Menu::readInput() {
 	in.pointed = s.mouseX != _prevMouseX || s.mouseY != _prevMouseY;
 	in.mouseX = s.mouseX;
 	in.mouseY = s.mouseY;
-	_prevDirections = s.directionMask;
-	_prevReturn = s.returnPressed;
-	_prevEscape = s.escapePressed;
-	_prevLeftButton = s.mouseLeftPressed;
-	_prevRightButton = s.mouseRightPressed;
-	_prevMouseX = s.mouseX;
-	_prevMouseY = s.mouseY;
+	rememberInput(s);
 	s.menuRequested = false;
 	_stub->consumeTaps();
 	return in;
@@ -530,13 +537,7 @@ void Menu::run() {
 	_stub->darkenRect(0, 0, kScreenWidth, kScreenHeight);
 	_stub->setPalette(palette, 256);
 	const InputState &s = _stub->_input;
-	_prevDirections = s.directionMask;
-	_prevReturn = s.returnPressed;
-	_prevEscape = s.escapePressed;
-	_prevLeftButton = s.mouseLeftPressed;
-	_prevRightButton = s.mouseRightPressed;
-	_prevMouseX = s.mouseX;
-	_prevMouseY = s.mouseY;
+	rememberInput(s);
 	_stub->_input.menuRequested = false;
 	for (;;) {
 		if (_dirty) {

@@ -33,6 +33,11 @@ public:
 
 	// Data in a folder below dir, the way an installed game keeps it in DATA.
 	void useDataFolder(const std::string &folder) { dataPath = dir.path() + "/" + folder; }
+	// A DATA folder that holds only an empty start scene.
+	void useEmptyStartScene() {
+		dir.write("DATA/SCN/-01.SCN", "");
+		useDataFolder("DATA");
+	}
 
 	// Makes the rig's Game on the directory as it is now.
 	Game &start() {

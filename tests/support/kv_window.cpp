@@ -1,4 +1,5 @@
 #include "kv_window.h"
+#include "oracle_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@
 
 // The pixels of a picture file as ImageMagick reads them, 3 bytes each.
 std::vector<unsigned char> rgbPixels(const std::string &picture, const TempDir &dir) {
-	const std::string raw = dir.path() + "/pixels.rgb";
-	const ProcessResult r =
-		runProcess({"/bin/sh", "-c", "convert '" + picture + "' -depth 8 rgb:'" + raw + "'"});
-	return r.exitCode == 0 ? readFileBytes(raw) : std::vector<unsigned char>();
+	return rgbPixelsVia(picture, dir.path() + "/pixels.rgb");
 }
 
 // The window's picture, 3 bytes a pixel.

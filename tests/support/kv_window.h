@@ -32,26 +32,17 @@ class KvInWindow {
 public:
 	KvInWindow(const std::string &display, const std::string &dataPath, const std::string &log,
 			   const std::vector<std::string> &options = {})
+		: KvInWindow(display, withDataPath(dataPath, options), inheritedEnvironment(display, log), log) {}
+	// kv with these arguments and exactly this environment.
+	KvInWindow(const std::string &display, std::vector<std::string> args, std::vector<std::string> env,
+			   const std::string &log)
 		: _display(display) {
-		// The log's folder is kv's home too, so that a save stays in there.
-		const std::string home = log.substr(0, log.rfind('/'));
-		std::vector<std::string> env = {"DISPLAY=" + display,    "SDL_VIDEODRIVER=x11",
-										"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-										"HOME=" + home,          "XDG_DATA_HOME=" + home + "/data"};
-		for (char **e = environ; *e; ++e) {
-			if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_", 4) != 0 &&
-				strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && strncmp(*e, "HOME=", 5) != 0 &&
-				strncmp(*e, "XDG_DATA_HOME=", 14) != 0) {
-				env.push_back(*e);
-			}
-		}
 		std::vector<char *> envp;
 		for (std::string &e : env) {
 			envp.push_back(&e[0]);
 		}
 		envp.push_back(nullptr);
-		std::vector<std::string> args = {KV_BINARY, "--datapath=" + dataPath};
-		args.insert(args.end(), options.begin(), options.end());
+		args.insert(args.begin(), KV_BINARY);
 		std::vector<char *> argv;
 		for (std::string &a : args) {
 			argv.push_back(&a[0]);
@@ -120,6 +111,29 @@ public:
 	}
 
 private:
+	static std::vector<std::string> withDataPath(const std::string &dataPath,
+												 const std::vector<std::string> &options) {
+		std::vector<std::string> args = {"--datapath=" + dataPath};
+		args.insert(args.end(), options.begin(), options.end());
+		return args;
+	}
+	// The test's environment with the display, the drivers and a home in
+	// the log's folder (so that a save stays in there).
+	static std::vector<std::string> inheritedEnvironment(const std::string &display, const std::string &log) {
+		const std::string home = log.substr(0, log.rfind('/'));
+		std::vector<std::string> env = {"DISPLAY=" + display,    "SDL_VIDEODRIVER=x11",
+										"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+										"HOME=" + home,          "XDG_DATA_HOME=" + home + "/data"};
+		for (char **e = environ; *e; ++e) {
+			if (strncmp(*e, "DISPLAY=", 8) != 0 && strncmp(*e, "SDL_", 4) != 0 &&
+				strncmp(*e, "ASAN_OPTIONS=", 13) != 0 && strncmp(*e, "HOME=", 5) != 0 &&
+				strncmp(*e, "XDG_DATA_HOME=", 14) != 0) {
+				env.push_back(*e);
+			}
+		}
+		return env;
+	}
+
 	std::string _display, _window;
 	pid_t _pid = -1;
 	bool _ended = false;

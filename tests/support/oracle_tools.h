@@ -27,6 +27,13 @@ inline bool runQuiet(const std::string &cmd) {
 	return system((cmd + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The pixels of a picture file as ImageMagick reads them, 3 bytes each, by
+// way of the raw file at raw; none when it cannot read the picture.
+inline std::vector<unsigned char> rgbPixelsVia(const std::string &picture, const std::string &raw) {
+	return runQuiet("convert '" + picture + "' -depth 8 rgb:'" + raw + "'") ? readFileBytes(raw)
+																			: std::vector<unsigned char>();
+}
+
 // Signed 16-bit little-endian samples of a raw file.
 inline std::vector<int16_t> readS16(const std::string &path) {
 	const std::vector<unsigned char> b = readFileBytes(path);
