@@ -158,7 +158,10 @@ CROSS_CXX_FLAGS := -O1 -fsanitize=undefined -fno-sanitize-recover=undefined
 # armhf code is Thumb-2 by default, whose function addresses are odd: GCC's
 # sanitizer then calls every reference bound to a function misaligned. The
 # ARM instruction set keeps the alignment checks, which matter most there.
-CROSS_CXX_FLAGS_armhf := -marm
+# -Wno-psabi: GCC notes at every std::vector<double> that the calling
+# convention changed in GCC 7.1, which concerns only code mixed with
+# objects built before it.
+CROSS_CXX_FLAGS_armhf := -marm -Wno-psabi
 CROSS_TRIPLETS := armhf:arm-linux-gnueabihf arm64:aarch64-linux-gnu s390x:s390x-linux-gnu
 cross_triplet = $(patsubst $(1):%,%,$(filter $(1):%,$(CROSS_TRIPLETS)))
 cross_packages = qemu-user-static $(foreach a,$(1),g++-$(call cross_triplet,$(a)))
