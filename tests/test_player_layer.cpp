@@ -378,6 +378,40 @@ TEST_F(PlayerLayerTest, TheMenusVolumesGoToTheMixerAndTheOptionsFile) {
 	EXPECT_EQ(o.soundVolume, 90);
 }
 
+void right(InputState &in, bool on) {
+	in.directionMask = on ? kDirectionRight : 0;
+}
+
+// The window rows: Left and Right stop at 1 and 8, Return goes round from 8
+// to 1; full screen turns on and off. Each change reaches the platform at
+// once and the options file, the rest of which stays as it was.
+TEST_F(PlayerLayerTest, TheMenusWindowRowsGoToThePlatformAndTheOptionsFile) {
+	WalkingGame w(world);
+	w.start(2);
+	const std::string path = w.rig.dir.path() + "/config/kv/kv.conf";
+	PlayerOptions start;
+	start.scale = 7;
+	start.musicVolume = 40;
+	w.g->_ui->useOptions(path, start);
+	w.taps({down, down, down, ok, down, down, right, right, ok, left, right, right, down, ok, back, back});
+	w.g->_ui->runMenu();
+	EXPECT_EQ(w.rig.stub._windowScale, 3);
+	EXPECT_TRUE(w.rig.stub._fullscreen);
+	PlayerOptions o;
+	ASSERT_TRUE(loadOptionsFile(path, &o));
+	EXPECT_EQ(o.scale, 3);
+	EXPECT_TRUE(o.fullscreen);
+	EXPECT_EQ(o.musicVolume, 40);
+
+	w.taps({down, down, down, ok, down, down, down, right, back, back});
+	w.g->_ui->runMenu();
+	EXPECT_FALSE(w.rig.stub._fullscreen);
+	EXPECT_EQ(w.rig.stub._windowScale, 3);
+	ASSERT_TRUE(loadOptionsFile(path, &o));
+	EXPECT_FALSE(o.fullscreen);
+	EXPECT_EQ(o.scale, 3);
+}
+
 // Controls: Return on a control, then the first key pressed takes it;
 // Escape keeps it. The move reaches the options file.
 TEST_F(PlayerLayerTest, TheMenuMovesAControlToTheKeyPressed) {
@@ -386,7 +420,8 @@ TEST_F(PlayerLayerTest, TheMenuMovesAControlToTheKeyPressed) {
 	const std::string path = w.rig.dir.path() + "/kv.conf";
 	w.g->_ui->useOptions(path, PlayerOptions());
 	// Options, Controls, then down to the save control and Return.
-	std::vector<std::function<void(InputState &, bool)>> steps = {down, down, down, ok, down, down, down, ok};
+	std::vector<std::function<void(InputState &, bool)>> steps = {down, down, down, ok,   down,
+																  down, down, down, down, ok};
 	steps.insert(steps.end(), kControlSave, down);
 	steps.push_back(ok);
 	w.taps(steps);

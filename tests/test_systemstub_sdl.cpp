@@ -343,6 +343,46 @@ TEST_F(SystemStubSDLTest, VideoModeKeySetsTheScreenUpAgain) {
 	EXPECT_EQ(stub._offscreen._blitRectsCount, 0);
 }
 
+// The menu's window rows: scale 3 is a 960 x 720 window showing the whole
+// picture; full screen on and off sets the mode again at that scale; a
+// scale out of range changes nothing.
+TEST_F(SystemStubSDLTest, SetWindowChangesScaleAndFullScreenAtOnce) {
+	setRampPalette();
+	stub.fillRect(0, 0, 640, 480, 0);
+	stub.fillRect(2, 2, 2, 2, 9);
+	stub.setWindow(3, false);
+	ASSERT_NE(stub._screen, nullptr);
+	EXPECT_EQ(stub._screen->w, 960);
+	EXPECT_EQ(stub._screen->h, 720);
+	EXPECT_EQ(stub._pictureScale, 3);
+	EXPECT_FALSE(stub._screen->flags & SDL_FULLSCREEN);
+	EXPECT_TRUE(stub._offscreen._fullRefresh);
+	stub.presentScreen();
+	// Logical (2, 2) and (3, 3) cover surface (3 .. 5, 3 .. 5).
+	EXPECT_EQ(surfacePixel(3, 3), mapped(9));
+	EXPECT_EQ(surfacePixel(5, 5), mapped(9));
+	EXPECT_NE(surfacePixel(2, 2), mapped(9));
+	EXPECT_NE(surfacePixel(6, 6), mapped(9));
+
+	stub.setWindow(3, true);
+	ASSERT_NE(stub._screen, nullptr);
+	EXPECT_TRUE(stub._fullscreen);
+	EXPECT_TRUE(stub._screen->flags & SDL_FULLSCREEN);
+	stub.setWindow(3, false);
+	ASSERT_NE(stub._screen, nullptr);
+	EXPECT_FALSE(stub._fullscreen);
+	EXPECT_FALSE(stub._screen->flags & SDL_FULLSCREEN);
+	EXPECT_EQ(stub._screen->w, 960);
+	EXPECT_EQ(stub._screen->h, 720);
+
+	stub.setWindow(9, false);
+	EXPECT_EQ(stub._screen->w, 960);
+	stub.setWindow(1, false);
+	EXPECT_EQ(stub._screen->w, 320);
+	EXPECT_EQ(stub._screen->h, 240);
+	EXPECT_EQ(stub._pictureScale, 1);
+}
+
 TEST_F(SystemStubSDLTest, JoystickButtonMapping) {
 	const struct {
 		int button;

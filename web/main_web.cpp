@@ -51,6 +51,8 @@ public:
 		presentMs += emscripten_get_now() - start;
 		++presents;
 	}
+	// The canvas's size is the page's: the menu's window rows leave it be.
+	void setWindow(int, bool) override {}
 
 private:
 	double _awakeSince = 0;

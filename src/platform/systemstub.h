@@ -106,6 +106,8 @@ public:
 	// Full screen: the picture at whole multiples (sharp) or filtered to fill
 	// the display's height (smooth).
 	virtual void setScaling(bool) {}
+	// The window at scale times 320 x 240 (1 to 8), or the full screen, now.
+	virtual void setWindow(int, bool) {}
 	// A key's name for the player, "" where the platform has no keys.
 	virtual const char *keyName(int) { return ""; }
 };

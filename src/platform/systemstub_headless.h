@@ -72,6 +72,12 @@ public:
 	void startAudio(AudioCallback callback, void *param) override;
 	void stopAudio() override;
 	int getOutputRate() override;
+	void setWindow(int scale, bool fullscreen) override {
+		_windowScale = scale;
+		_fullscreen = fullscreen;
+	}
+	int _windowScale = 1; // as last set, for the tests
+	bool _fullscreen = false;
 
 private:
 	struct Scheduled {

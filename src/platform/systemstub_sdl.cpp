@@ -138,11 +138,22 @@ bool SystemStub_SDL::setupScreen() {
 // The video mode is set again, not toggled in place: the full screen has
 // its own size and picture, and this works without a window manager too.
 void SystemStub_SDL::toggleFullscreen() {
-	_fullscreen = !_fullscreen;
-	if (setupScreen()) {
+	setWindow(_scale, !_fullscreen);
+}
+
+void SystemStub_SDL::setWindow(int scale, bool fullscreen) {
+	if (scale < 1 || scale > 8 || (scale == _scale && fullscreen == _fullscreen)) {
 		return;
 	}
-	_fullscreen = !_fullscreen;
+	const int oldScale = _scale;
+	const bool oldFullscreen = _fullscreen;
+	_scale = scale;
+	_fullscreen = fullscreen;
+	if (!_screen || setupScreen()) {
+		return;
+	}
+	_scale = oldScale;
+	_fullscreen = oldFullscreen;
 	if (!setupScreen()) {
 		endWithoutScreen();
 	}

@@ -85,6 +85,9 @@ public:
 	// can, else by setting the video mode again (back as it was when the
 	// other one cannot be had).
 	void toggleFullscreen();
+	// The player's menu: another window scale or full screen, by setting the
+	// video mode again as Alt+Return does (back as it was when refused).
+	void setWindow(int scale, bool fullscreen) override;
 	// The surface's size and the picture's place on it, for the mode asked.
 	void chooseGeometry(int *surfaceW, int *surfaceH);
 	void setWindowIcon();

@@ -68,6 +68,8 @@ int main(int argc, char *argv[]) {
 	g->_makeSavePath = makeSavePath;
 	g->_startLoadSlot = opts.loadSlot;
 	g->_ui->useOptions(optionsPath, player);
+	g->_ui->_windowScale = opts.scale;
+	g->_ui->_windowFullscreen = opts.fullscreen;
 	g->_ui->_autosaves = true;
 	// Without a startup scene there is nothing to play: end after the
 	// constructor's message, before any window opens.

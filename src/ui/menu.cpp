@@ -73,7 +73,17 @@ enum Page {
 
 static const char *const kMainItems[] = {"Resume", "Save", "Load", "Options", "Quit"};
 enum { kItemResume, kItemSave, kItemLoad, kItemOptions, kItemQuit, NUM_MAIN_ITEMS };
-enum { kOptionMusic, kOptionSound, kOptionScaling, kOptionControls, kOptionBack, NUM_OPTIONS };
+enum {
+	kOptionMusic,
+	kOptionSound,
+	kOptionWindowScale,
+	kOptionFullscreen,
+	kOptionScaling,
+	kOptionControls,
+	kOptionBack,
+	NUM_OPTIONS
+};
+static const int kMaxWindowScale = 8;
 
 // The menu's input of one poll: what went down since the last one.
 struct MenuInput {
@@ -342,12 +352,32 @@ bool Menu::actOptions(const MenuInput &in) {
 		_dirty = true;
 		return true;
 	}
-	if (_sel == kOptionScaling && (delta != 0 || in.ok || in.click)) {
+	const bool change = delta != 0 || in.ok || in.click;
+	if (_sel == kOptionWindowScale && change) {
+		// Left and Right stop at the ends; Return goes round.
+		const int now = _layer._windowScale;
+		const int step = in.left ? -1 : 1;
+		int next = now + step;
+		if (next < 1 || next > kMaxWindowScale) {
+			next = delta != 0 ? now : 1;
+		}
+		if (next != now) {
+			_layer.windowChanged(next, _layer._windowFullscreen);
+		}
+		_dirty = true;
+		return true;
+	}
+	if (_sel == kOptionFullscreen && change) {
+		_layer.windowChanged(_layer._windowScale, !_layer._windowFullscreen);
+		_dirty = true;
+		return true;
+	}
+	if (_sel == kOptionScaling && change) {
 		_layer.scalingChanged(!_layer._options.smoothScaling);
 		_dirty = true;
 		return true;
 	}
-	if (delta == 0 || _sel >= kOptionScaling) {
+	if (delta == 0 || _sel >= kOptionWindowScale) {
 		return true;
 	}
 	int music = m->_musicVolume, sound = m->_soundVolume;
@@ -494,7 +524,7 @@ void Menu::draw() {
 	_canvas.fill(kPanelX, kPanelY, kPanelW, kPanelH, kPanel);
 	_canvas.fill(kPanelX, kPanelY, kPanelW, 2, kFrame);
 	_canvas.fill(kPanelX, kPanelY + kPanelH - 2, kPanelW, 2, kFrame);
-	char a[48], b[48];
+	char a[48], b[48], c[48];
 	switch (_page) {
 	case kPageMain:
 		drawTitle("Kavelto");
@@ -506,9 +536,15 @@ void Menu::draw() {
 		drawTitle("Options");
 		snprintf(a, sizeof(a), "Music volume   %d %%", _g._mixer->_musicVolume);
 		snprintf(b, sizeof(b), "Sound volume   %d %%", _g._mixer->_soundVolume);
-		const char *const items[] = {
-			a, b, _layer._options.smoothScaling ? "Full screen   smooth" : "Full screen   sharp", "Controls",
-			"Back"};
+		snprintf(c, sizeof(c), "Window scale   %dx", _layer._windowScale);
+		const char *const items[] = {a,
+									 b,
+									 c,
+									 _layer._windowFullscreen ? "Full screen   on" : "Full screen   off",
+									 _layer._options.smoothScaling ? "Full screen   smooth"
+																   : "Full screen   sharp",
+									 "Controls",
+									 "Back"};
 		drawItems(items, NUM_OPTIONS);
 		break;
 	}

@@ -1,6 +1,6 @@
 // The player's options as the menu changes them: applied at once (the
-// mixer's volumes, the platform's controls and full-screen scaling) and
-// kept in the options file.
+// mixer's volumes, the platform's controls, window and full-screen scaling)
+// and kept in the options file.
 
 #include "ui/player_layer.h"
 
@@ -11,6 +11,8 @@
 void PlayerLayer::useOptions(const std::string &path, const PlayerOptions &o) {
 	_optionsPath = path;
 	_options = o;
+	_windowScale = o.scale;
+	_windowFullscreen = o.fullscreen;
 	_g._mixer->setVolumes(o.musicVolume, o.soundVolume);
 	stub()->setControls(o.controls);
 	stub()->setScaling(o.smoothScaling);
@@ -31,6 +33,15 @@ void PlayerLayer::volumesChanged(int music, int sound) {
 void PlayerLayer::scalingChanged(bool smooth) {
 	_options.smoothScaling = smooth;
 	stub()->setScaling(smooth);
+	if (!_optionsPath.empty()) {
+		saveOptionsFile(_optionsPath, _options);
+	}
+}
+
+void PlayerLayer::windowChanged(int scale, bool fullscreen) {
+	_windowScale = _options.scale = scale;
+	_windowFullscreen = _options.fullscreen = fullscreen;
+	stub()->setWindow(scale, fullscreen);
 	if (!_optionsPath.empty()) {
 		saveOptionsFile(_optionsPath, _options);
 	}

@@ -69,6 +69,11 @@ public:
 	void useOptions(const std::string &path, const PlayerOptions &o);
 	void volumesChanged(int music, int sound);
 	void scalingChanged(bool smooth);
+	// The window as the menu shows it: the options' at first, what the
+	// command line said when it said otherwise (set by the caller).
+	void windowChanged(int scale, bool fullscreen);
+	int _windowScale = 1;
+	bool _windowFullscreen = false;
 	// A control given a new key or button (kNoInput for the one not pressed).
 	void controlMoved(int control, int key, int button);
 	PlayerOptions _options;
