@@ -393,6 +393,7 @@ TEST_F(PlayerLayerTest, TheMenusWindowRowsGoToThePlatformAndTheOptionsFile) {
 	start.scale = 7;
 	start.musicVolume = 40;
 	w.g->_ui->useOptions(path, start);
+	w.rig.stub._windowScale = start.scale; // the window kv opened from the file
 	w.taps({down, down, down, ok, down, down, right, right, ok, left, right, right, down, ok, back, back});
 	w.g->_ui->runMenu();
 	EXPECT_EQ(w.rig.stub._windowScale, 3);
@@ -410,6 +411,15 @@ TEST_F(PlayerLayerTest, TheMenusWindowRowsGoToThePlatformAndTheOptionsFile) {
 	ASSERT_TRUE(loadOptionsFile(path, &o));
 	EXPECT_FALSE(o.fullscreen);
 	EXPECT_EQ(o.scale, 3);
+
+	// Alt+Return went to full screen behind the menu's back: the row reads
+	// "on", and choosing it turns full screen off.
+	w.rig.stub._fullscreen = true;
+	w.taps({down, down, down, ok, down, down, down, right, back, back});
+	w.g->_ui->runMenu();
+	EXPECT_FALSE(w.rig.stub._fullscreen);
+	ASSERT_TRUE(loadOptionsFile(path, &o));
+	EXPECT_FALSE(o.fullscreen);
 }
 
 // Controls: Return on a control, then the first key pressed takes it;

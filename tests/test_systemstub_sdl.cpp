@@ -809,6 +809,11 @@ TEST_P(ScaledWindowTest, VideoModeKeyAndAltReturnKeepTheScale) {
 		stub.handleEvents();
 		stub.consumeTaps();
 		EXPECT_NE(stub._fullscreen, before);
+		int scale = 0;
+		bool fullscreen = before;
+		EXPECT_TRUE(stub.getWindow(&scale, &fullscreen));
+		EXPECT_EQ(fullscreen, stub._fullscreen) << "the menu would not see Alt+Return";
+		EXPECT_EQ(scale, stub._scale);
 		EXPECT_FALSE(stub._input.returnPressed);
 		expectSize();
 		EXPECT_TRUE(stub._offscreen._fullRefresh);

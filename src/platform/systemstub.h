@@ -108,6 +108,9 @@ public:
 	virtual void setScaling(bool) {}
 	// The window at scale times 320 x 240 (1 to 8), or the full screen, now.
 	virtual void setWindow(int, bool) {}
+	// The window as it is now (Alt+Return changes it behind the menu's
+	// back); false where the platform has no window of its own.
+	virtual bool getWindow(int *, bool *) { return false; }
 	// A key's name for the player, "" where the platform has no keys.
 	virtual const char *keyName(int) { return ""; }
 };

@@ -76,6 +76,11 @@ public:
 		_windowScale = scale;
 		_fullscreen = fullscreen;
 	}
+	bool getWindow(int *scale, bool *fullscreen) override {
+		*scale = _windowScale;
+		*fullscreen = _fullscreen;
+		return true;
+	}
 	int _windowScale = 1; // as last set, for the tests
 	bool _fullscreen = false;
 

@@ -88,6 +88,11 @@ public:
 	// The player's menu: another window scale or full screen, by setting the
 	// video mode again as Alt+Return does (back as it was when refused).
 	void setWindow(int scale, bool fullscreen) override;
+	bool getWindow(int *scale, bool *fullscreen) override {
+		*scale = _scale;
+		*fullscreen = _fullscreen;
+		return true;
+	}
 	// The surface's size and the picture's place on it, for the mode asked.
 	void chooseGeometry(int *surfaceW, int *surfaceH);
 	void setWindowIcon();

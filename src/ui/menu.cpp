@@ -266,6 +266,7 @@ bool Menu::actMain() {
 	case kItemOptions:
 		_page = kPageOptions;
 		_sel = 0;
+		_layer.readWindow();
 		return true;
 	default:
 		_page = kPageConfirmQuit;

@@ -38,6 +38,10 @@ void PlayerLayer::scalingChanged(bool smooth) {
 	}
 }
 
+void PlayerLayer::readWindow() {
+	stub()->getWindow(&_windowScale, &_windowFullscreen);
+}
+
 void PlayerLayer::windowChanged(int scale, bool fullscreen) {
 	_windowScale = _options.scale = scale;
 	_windowFullscreen = _options.fullscreen = fullscreen;

@@ -72,6 +72,8 @@ public:
 	// The window as the menu shows it: the options' at first, what the
 	// command line said when it said otherwise (set by the caller).
 	void windowChanged(int scale, bool fullscreen);
+	// The window rows follow what the platform shows now.
+	void readWindow();
 	int _windowScale = 1;
 	bool _windowFullscreen = false;
 	// A control given a new key or button (kNoInput for the one not pressed).
