@@ -145,4 +145,24 @@ async function toTheQuay(page, lastTitle) {
 // the quay's first frame, its second] (the boat bobs).
 const TITLE_KEYS = 'return@3,return@4,return@5';
 
-Object.assign(module.exports, { canvasRGB, pngRGB, renderedRGB, shows, state, press, sleep, toTheQuay, TITLE_KEYS });
+// The set-up and clean-up a test file of the page shares: a temporary
+// folder, the local server, the browser and kvtool's pictures of the last
+// title, the quay and the keeper's greeting; ready() gets them once made.
+function suite(prefix, ready) {
+	const test = require('node:test');
+	const s = {};
+	test.before(async () => {
+		s.dir = tempDir(prefix);
+		s.server = await server();
+		s.browser = await launch();
+		s.still = renderedRGB([0, 1, 7], TITLE_KEYS, s.dir);
+		ready(s);
+	});
+	test.after(async () => {
+		await s.browser.close();
+		s.server.close();
+		fs.rmSync(s.dir, { recursive: true, force: true });
+	});
+}
+
+Object.assign(module.exports, { canvasRGB, pngRGB, renderedRGB, shows, state, press, sleep, toTheQuay, TITLE_KEYS, suite });

@@ -12,17 +12,7 @@ const { execFileSync } = require('child_process');
 const b = require('./browser');
 
 let server, browser, dir, still;
-test.before(async () => {
-	dir = b.tempDir('kv-web-page-');
-	server = await b.server();
-	browser = await b.launch();
-	still = b.renderedRGB([0, 1, 7], b.TITLE_KEYS, dir);
-});
-test.after(async () => {
-	await browser.close();
-	server.close();
-	fs.rmSync(dir, { recursive: true, force: true });
-});
+b.suite('kv-web-page-', (s) => ({ server, browser, dir, still } = s));
 
 async function sampleToTheMarket(page) {
 	assert.ok(await b.toTheQuay(page, still[0]), 'the titles never passed');
