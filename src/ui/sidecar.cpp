@@ -81,7 +81,8 @@ static void stopOnError(png_structp png, png_const_charp) {
 }
 
 // The picture's text chunks and rows, once its header said 160 x 120 RGB.
-static bool readSidecarBody(png_structp png, png_infop info, Sidecar *out) {
+// Never inlined: its strings must not live in the frame that calls setjmp.
+__attribute__((noinline)) static bool readSidecarBody(png_structp png, png_infop info, Sidecar *out) {
 	png_read_info(png, info);
 	if (png_get_image_width(png, info) != png_uint_32(kThumbnailW) ||
 		png_get_image_height(png, info) != png_uint_32(kThumbnailH) || png_get_bit_depth(png, info) != 8 ||
@@ -105,6 +106,17 @@ static bool readSidecarBody(png_structp png, png_infop info, Sidecar *out) {
 	return true;
 }
 
+// libpng's errors jump back here: only pointers and a volatile flag live
+// across the setjmp.
+static bool readSidecarPng(png_structp png, png_infop info, ReadCursor *cursor, Sidecar *s) {
+	volatile bool ok = false;
+	if (setjmp(png_jmpbuf(png)) == 0) {
+		png_set_read_fn(png, cursor, readBytes);
+		ok = readSidecarBody(png, info, s);
+	}
+	return ok;
+}
+
 bool decodeSidecar(const uint8_t *data, size_t size, Sidecar *out) {
 	if (size < 8 || png_sig_cmp((png_const_bytep)data, 0, 8) != 0) {
 		return false;
@@ -113,11 +125,7 @@ bool decodeSidecar(const uint8_t *data, size_t size, Sidecar *out) {
 	png_infop info = png ? png_create_info_struct(png) : nullptr;
 	ReadCursor cursor = {data, size, 0};
 	Sidecar s;
-	bool ok = false;
-	if (info && setjmp(png_jmpbuf(png)) == 0) {
-		png_set_read_fn(png, &cursor, readBytes);
-		ok = readSidecarBody(png, info, &s);
-	}
+	const bool ok = info && readSidecarPng(png, info, &cursor, &s);
 	png_destroy_read_struct(&png, &info, nullptr);
 	if (ok) {
 		*out = std::move(s);
