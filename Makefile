@@ -67,7 +67,7 @@ install-packages:
 			echo "Not installing$$missing: apt would upgrade or remove installed packages, because the"; \
 			echo "packages it would add ($${new# }) need other versions of them:"; \
 			printf '%s\n' "$$upgrades"; \
-			echo "Upgrade them yourself if you accept it (apt-get install$$missing), then run make again."; \
+			echo "Upgrade those packages yourself if you accept it, then run make again."; \
 			exit 1; \
 		fi; \
 		DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y -q --no-upgrade $$missing; \
